@@ -1,16 +1,12 @@
 #include "UNTLYSI0.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/display.h"
+#include "platform/file.h"
 
 namespace UNTLYSI0 {
 
@@ -26,10 +22,10 @@ const std::string_view SFOR2 = "    .    1    .    2   >>>   .    7    .    8   
 
 namespace {
 
-int F = -1;          // the open file
-int32_t N = 0;       // records counted at start-up
-int32_t POSITIE = 0; // record number of the next read
-off_t GROOTTE = 0;   // size of the file when it was opened
+platform::InFile F;   // the open file
+int32_t N = 0;        // records counted at start-up
+int32_t POSITIE = 0;  // record number of the next read
+int64_t GROOTTE = 0;  // size of the file when it was opened
 
 // The records of one positioning are read in blocks: one system call brings
 // as many records as a chart reads after it positions the file. Every
@@ -47,10 +43,7 @@ constexpr int32_t MAXRECORDS = 2'000'000'000;
 
 std::string BESTAND() { return std::string("observation file ") + FILENAAM + " in " + MAP(); }
 
-// The reason of a failed system call; taken before anything else can change errno.
-std::string REDEN(int E) { return std::strerror(E); }
-
-[[noreturn]] void OPENFOUT(int E) { STOPFOUT("cannot open " + BESTAND() + ": " + REDEN(E)); }
+[[noreturn]] void OPENFOUT(const std::string& WAAROM) { STOPFOUT("cannot open " + BESTAND() + ": " + WAAROM); }
 
 [[noreturn]] void LEESFOUT(int32_t NR, const std::string& WAAROM) {
     STOPFOUT("cannot read record " + std::to_string(NR) + " of " + BESTAND() + ": " + WAAROM);
@@ -114,29 +107,21 @@ size_t BEGIN(std::string_view T) {
 
 }  // namespace
 
-std::string MAP() {
-    char BUF[4096];
-    if (getcwd(BUF, sizeof BUF)) return BUF;
-    return ".";
-}
+std::string MAP() { return platform::currentFolder(); }
 
 void OPENEN() {
-    if (F >= 0) close(F);
-    // Not blocking: a pipe by that name would otherwise wait for a writer for
-    // ever; it then counts as a file of no records.
-    F = open(FILENAAM, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (F < 0) OPENFOUT(errno);
-    struct stat ST;
-    if (fstat(F, &ST) != 0) OPENFOUT(errno);
-    if (S_ISDIR(ST.st_mode)) OPENFOUT(EISDIR);
-    GROOTTE = S_ISREG(ST.st_mode) ? ST.st_size : 0;
+    // A pipe by that name opens without waiting for a writer and counts as a
+    // file of no records; a folder is refused.
+    std::string WAAROM;
+    if (!F.open(FILENAAM, WAAROM)) OPENFOUT(WAAROM);
+    GROOTTE = F.size();
     POSITIE = 0;
     BLOKAANTAL = 0;
 }
 
 void OPSTARTEN() {
     OPENEN();
-    const off_t AANT = GROOTTE / RECLEN;
+    const int64_t AANT = GROOTTE / RECLEN;
     if (AANT == 0) STOPFOUT(BESTAND() + " holds no complete 96-byte record");
     // A record number is a 32-bit count and the screens step it by up to 1461
     // records past the last page; no real file comes near this many records.
@@ -160,14 +145,14 @@ namespace {
 void VULBLOK() {
     const int32_t WIL = N - POSITIE < BLOK ? N - POSITIE : BLOK;
     const size_t BYTES = static_cast<size_t>(WIL) * RECLEN;
-    const off_t PLAATS = static_cast<off_t>(POSITIE) * RECLEN;
+    const int64_t PLAATS = static_cast<int64_t>(POSITIE) * RECLEN;
     size_t GELEZEN = 0;
+    std::string WAAROM;
     while (GELEZEN < BYTES) {
-        const ssize_t R = pread(F, BLOKDATA.data() + GELEZEN, BYTES - GELEZEN, PLAATS + static_cast<off_t>(GELEZEN));
-        if (R < 0 && errno == EINTR) continue;
+        const int64_t R = F.readAt(BLOKDATA.data() + GELEZEN, BYTES - GELEZEN, PLAATS + static_cast<int64_t>(GELEZEN), WAAROM);
         if (R < 0) {
             if (GELEZEN >= RECLEN) break;
-            LEESFOUT(POSITIE, REDEN(errno));
+            LEESFOUT(POSITIE, WAAROM);
         }
         if (R == 0) break;
         GELEZEN += static_cast<size_t>(R);

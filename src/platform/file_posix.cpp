@@ -1,0 +1,70 @@
+// File access on POSIX systems.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "file.h"
+
+namespace platform {
+
+InFile::~InFile() { close(); }
+
+bool InFile::open(std::string_view name, std::string& why) {
+    close();
+    const std::string path(name);
+    // Not blocking: a pipe by that name would otherwise wait for a writer for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        why = std::strerror(EISDIR);
+        ::close(fd);
+        return false;
+    }
+    handle_ = fd;
+    regular_ = S_ISREG(st.st_mode);
+    size_ = regular_ ? static_cast<int64_t>(st.st_size) : 0;
+    return true;
+}
+
+int64_t InFile::readAt(void* buf, size_t n, int64_t offset, std::string& why) {
+    if (handle_ == INVALID) {
+        why = std::strerror(EBADF);
+        return -1;
+    }
+    if (n > SSIZE_MAX) n = SSIZE_MAX;
+    for (;;) {
+        const ssize_t r = pread(static_cast<int>(handle_), buf, n, static_cast<off_t>(offset));
+        if (r >= 0) return r;
+        if (errno == EINTR) continue;
+        why = std::strerror(errno);
+        return -1;
+    }
+}
+
+void InFile::close() {
+    if (handle_ != INVALID) ::close(static_cast<int>(handle_));
+    handle_ = INVALID;
+    regular_ = false;
+    size_ = 0;
+}
+
+std::string currentFolder() {
+    char buf[4096];
+    if (getcwd(buf, sizeof buf)) return buf;
+    return ".";
+}
+
+}  // namespace platform
