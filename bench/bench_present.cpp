@@ -1,6 +1,7 @@
 // bench_present: what showing one frame in the SDL window costs: the
-// conversion of the surface to ARGB pixels and the presentation of the window,
-// through the viewer's own code (platform/sdl_present.h). Needs a display
+// conversion of the surface to window pixels and the presentation of the
+// window, through the viewer's own code (sdl_present.h), both ways: straight
+// into the window surface, and through a streaming texture. Needs a display
 // (bench/present.sh runs it under Xvfb).
 //
 //   bench_present [--data DIR] [--scale N] [--frames N]
@@ -21,9 +22,10 @@
 #include "UNTLYSI0.h"
 #include "UNTLYSI2.h"
 #include "Units/UNTGRAPHICS.h"
-#include "platform/display.h"
+#include "platform/frontend.h"
+#include "platform/testing.h"
 #include "platform/graph.h"
-#include "platform/sdl_present.h"
+#include "sdl_present.h"
 
 namespace {
 
@@ -75,13 +77,13 @@ int main(int argc, char** argv) {
 
     // A real frame on the surface.
     Confirm confirm;
-    platform::setDisplay(&confirm);
+    platform::testing::attach(&confirm);
     UNTLYSI0::OPSTARTEN();
     UNTGRAPHICS::GRHAALDRIVER();
     WinGraph::SetTextStyle(0, 0, 2);
     UNTLYSI0::RECNR = UNTLYSI0::XRECNR / 2;
     UNTLYSI2::GRABEDRIJF(1);
-    platform::setDisplay(nullptr);
+    platform::testing::detach();
 
     // The window as the viewer makes it.
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("SDL_Init");
@@ -91,46 +93,46 @@ int main(int argc, char** argv) {
         scale = std::max(1, std::min(usable.w / 640, (usable.h - 32) / 480));
     }
     SDL_Window* window = SDL_CreateWindow("bench_present", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
-                                          480 * scale, SDL_WINDOW_ALLOW_HIGHDPI);
+                                          480 * scale, 0);
     if (!window) return fail("SDL_CreateWindow");
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) return fail("SDL_CreateRenderer");
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
-    if (!texture) return fail("SDL_CreateTexture");
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer, &info);
-    const platform::ArgbPalette argb = platform::argbPalette();
 
-    // The conversion alone, into memory of the texture's layout.
-    std::vector<uint32_t> target(640 * 480);
-    std::vector<double> convert, present;
+    // The conversion alone, into memory of the window's size.
+    std::vector<uint8_t> target(static_cast<size_t>(640 * scale) * 480 * scale * 4);
+    std::vector<double> convert;
     for (int i = 0; i < frames; ++i) {
         const auto t0 = Clock::now();
-        platform::toArgb(platform::pixels(), argb, target.data(), 640 * 4);
+        platform::convertSurface(platform::pixels(), platform::PixelFormat::BGRA32, scale, target.data(),
+                                 static_cast<size_t>(640 * scale) * 4);
         convert.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
-    // The whole presentation, as the viewer does it at every wait for a key.
-    for (int i = 0; i < 10; ++i) platform::presentSurface(renderer, texture, argb);
-    for (int i = 0; i < frames; ++i) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
-        const auto t0 = Clock::now();
-        platform::presentSurface(renderer, texture, argb);
-        present.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-    }
-    const Figures c = figures(convert), p = figures(present);
     const double frame60 = 1e6 / 60.0;
-    std::printf("renderer %s, window %d x %d (scale %d), %d frames, video driver %s\n", info.name, 640 * scale,
-                480 * scale, scale, frames, SDL_GetCurrentVideoDriver());
-    std::printf("  %-34s %9s %9s %9s %12s\n", "", "mean us", "median us", "max us", "of 60 Hz");
-    std::printf("  %-34s %9.1f %9.1f %9.1f %11.1f%%\n", "conversion to ARGB", c.mean, c.median, c.max,
+    const Figures c = figures(convert);
+    std::printf("window %d x %d (scale %d), %d frames, video driver %s\n", 640 * scale, 480 * scale, scale, frames,
+                SDL_GetCurrentVideoDriver());
+    std::printf("  %-40s %9s %9s %9s %12s\n", "", "mean us", "median us", "max us", "of 60 Hz");
+    std::printf("  %-40s %9.1f %9.1f %9.1f %11.1f%%\n", "conversion at the window's scale", c.mean, c.median, c.max,
                 100 * c.median / frame60);
-    std::printf("  %-34s %9.1f %9.1f %9.1f %11.1f%%\n", "conversion + present (whole frame)", p.mean, p.median, p.max,
-                100 * p.median / frame60);
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
+    // The whole presentation, as the viewer does it at every wait for a key.
+    for (auto way : {sdlfe::Presenter::Way::WindowSurface, sdlfe::Presenter::Way::Texture}) {
+        sdlfe::Presenter presenter;
+        if (!presenter.open(window, way)) return fail("presenter");
+        std::vector<double> present;
+        for (int i = 0; i < 10; ++i) presenter.present(platform::pixels());
+        for (int i = 0; i < frames; ++i) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+            }
+            const auto t0 = Clock::now();
+            presenter.present(platform::pixels());
+            present.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        }
+        presenter.close();
+        const Figures p = figures(present);
+        std::printf("  %-40s %9.1f %9.1f %9.1f %11.1f%%\n",
+                    way == sdlfe::Presenter::Way::WindowSurface ? "convert + present, window surface (viewer)"
+                                                                : "convert + present, streaming texture",
+                    p.mean, p.median, p.max, 100 * p.median / frame60);
+    }
     SDL_DestroyWindow(window);
     SDL_Quit();
     return 0;

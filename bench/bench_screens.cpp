@@ -28,9 +28,10 @@
 #include "UNTLYSI3.h"
 #include "Units/UNTGRAPHICS.h"
 #include "Units/UNTPROGDELEN.h"
-#include "platform/display.h"
+#include "platform/frontend.h"
+#include "platform/testing.h"
 #include "platform/graph.h"
-#include "platform/headless.h"
+#include "frontends/headless/headless.h"
 #include "torvelin.h"
 
 #include "alloc_count.h"
@@ -54,7 +55,7 @@ class FirstFrame : public platform::Display {
 public:
     bool open(std::string_view, std::string&) override { return true; }
     void close() override {}
-    void waitKey() override { throw platform::Halt{0, "first frame"}; }
+    void waitKey() override { throw platform::Halt{0, platform::HaltReason::Stopped}; }
     void beep() override {}
 };
 
@@ -63,7 +64,7 @@ Confirm CONFIRM;
 // The program as it stands after start-up and the menu: file open, window
 // open, text size 2, the current day in the middle of the record.
 void ready() {
-    platform::setDisplay(&CONFIRM);
+    platform::testing::attach(&CONFIRM);
     UNTLYSI0::OPSTARTEN();
     UNTGRAPHICS::GRHAALDRIVER();
     SetTextStyle(torvelin::FNT, 0, 2);
@@ -83,7 +84,7 @@ void passes(benchmark::State& state, PASS&& pass) {
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(ALLOCS - before) / n);
-    platform::setDisplay(nullptr);
+    platform::testing::detach();
 }
 
 void Clear(benchmark::State& s) { passes(s, [] { UNTGRAPHICS::GRSCHERM(LightGray, Blue); }); }
@@ -117,9 +118,9 @@ void StartUp(benchmark::State& state) {
     FirstFrame first;
     const size_t before = ALLOCS;
     for (auto _ : state) {
-        const char* reason = nullptr;
+        platform::HaltReason reason = platform::HaltReason::None;
         platform::runProgram(first, torvelin::HOOFDPROGRAMMA, &reason);
-        if (!reason || std::strcmp(reason, "first frame") != 0) state.SkipWithError("the program did not reach its first frame");
+        if (reason != platform::HaltReason::Stopped) state.SkipWithError("the program did not reach its first frame");
     }
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(ALLOCS - before) / static_cast<double>(state.iterations()));
 }

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "UNTLYSI0.h"
-#include "platform/display.h"
-#include "platform/headless.h"
+#include "platform/frontend.h"
+#include "frontends/headless/headless.h"
 #include "torvelin.h"
 
 namespace {
@@ -25,7 +25,7 @@ public:
     void close() override {}
     void beep() override {}
     void waitKey() override {
-        if (next_ >= count_) throw platform::Halt{0, "keys ran out"};
+        if (next_ >= count_) throw platform::Halt{0, platform::HaltReason::KeysRanOut};
         const uint8_t code = keys_[next_++];
         platform::pushKey(code);
         if (code == 0 && next_ < count_) platform::pushKey(keys_[next_++]);
@@ -66,11 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t fileSize = size - 1 - keys;
     writeFile(file, fileSize);
     FuzzKeys display(data + 1, keys);
-    const char* reason = nullptr;
+    platform::HaltReason reason = platform::HaltReason::None;
     const int status = platform::runProgram(display, torvelin::HOOFDPROGRAMMA, &reason);
     const bool records = fileSize >= static_cast<size_t>(UNTLYSI0::RECLEN);
     if (status == 1 && records) __builtin_trap();  // a readable file of records fails nowhere
-    if (status == 1 && !reason) __builtin_trap();
+    if (status == 1 && reason == platform::HaltReason::None) __builtin_trap();
     if (status != 0 && status != 1) __builtin_trap();
     return 0;
 }

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/display.h"
+#include "platform/halt.h"
 #include "platform/file.h"
 
 namespace UNTLYSI0 {
@@ -38,7 +38,7 @@ constexpr int32_t MAXRECORDS = 2'000'000'000;
 
 [[noreturn]] void STOPFOUT(const std::string& TEKST) {
     std::fprintf(stderr, "torvelin: %s\n", TEKST.c_str());
-    throw platform::Halt{1, "observation file error"};
+    throw platform::Halt{1, platform::HaltReason::FileError};
 }
 
 std::string BESTAND() { return std::string("observation file ") + FILENAAM + " in " + MAP(); }

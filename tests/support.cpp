@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/headless.h"
-#include "platform/png.h"
+#include "frontends/headless/headless.h"
+#include "frontends/headless/png.h"
 #include "torvelin.h"
 
 namespace tv {
@@ -108,7 +108,7 @@ Run run(const fs::path& dataDir, std::string_view keys, const std::function<void
     const int errFd = open(errPath.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
     dup2(errFd, 2);
     close(errFd);
-    const char* reason = nullptr;
+    platform::HaltReason reason = platform::HaltReason::None;
     result.status = platform::runProgram(display, torvelin::HOOFDPROGRAMMA, &reason);
     std::fflush(stderr);
     dup2(saved, 2);
@@ -119,7 +119,7 @@ Run run(const fs::path& dataDir, std::string_view keys, const std::function<void
     result.err = ss.str();
     fs::remove(errPath);
     fs::current_path(here);
-    result.reason = reason ? reason : "";
+    result.reason = platform::describe(reason);
     result.beeps = display.beeps();
     result.windowOpened = !display.caption().empty();
     return result;

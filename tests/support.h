@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/frontend.h"
 #include "platform/graph.h"
 
 namespace tv {

@@ -12,7 +12,7 @@
 
 #include "../bench/alloc_count.h"
 #include "UNTLYSI0.h"
-#include "platform/headless.h"
+#include "frontends/headless/headless.h"
 #include "support.h"
 #include "torvelin.h"
 
@@ -69,12 +69,12 @@ Probe probe(const fs::path& dir, std::string_view keys) {
     const fs::path here = fs::current_path();
     fs::current_path(dir);
     ::testing::internal::CaptureStderr();
-    const char* reason = nullptr;
+    platform::HaltReason reason = platform::HaltReason::None;
     p.status = platform::runProgram(display, torvelin::HOOFDPROGRAMMA, &reason);
     display.settle();
     p.err = ::testing::internal::GetCapturedStderr();
     fs::current_path(here);
-    p.reason = reason ? reason : "";
+    p.reason = platform::describe(reason);
     p.frames = display.frames();
     p.beeps = display.beeps();
     return p;

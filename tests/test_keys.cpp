@@ -1,6 +1,8 @@
 // From key presses to codes, key scripts, and the option stepping every screen uses.
 #include "Units/UNTPROGDELEN.h"
-#include "platform/headless.h"
+#include "frontends/headless/headless.h"
+#include "platform/crt.h"
+#include "platform/testing.h"
 #include "platform/keys.h"
 #include "support.h"
 
@@ -29,7 +31,7 @@ TEST(KeyCodes, EveryKindOfKey) {
         {press(Key::Character, true, false, false, U'H'), {72}},
         {press(Key::Character, false, false, false, U'ä'), {0x84}},
         {press(Key::Character, false, false, false, U'ß'), {0xE1}},
-        {press(Key::Character, false, false, false, U'€'), {}},
+        {press(Key::Character, false, false, false, U'€'), {'?'}},  // no code page 437 byte: confirms
         {press(Key::Enter), {13}},
         {press(Key::Escape), {27}},
         {press(Key::Backspace), {8}},
@@ -65,6 +67,29 @@ TEST(KeyCodes, EveryKindOfKey) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::keyCodes(c.p), c.want) << "key " << static_cast<int>(c.p.key) << " ch " << +c.p.ch;
+}
+
+// Typed text as the window systems deliver it: UTF-8 (SDL, a browser) and
+// UTF-16 (Windows), each character its code page 437 byte.
+TEST(KeyCodes, TypedTextInUtf8AndUtf16) {
+    struct Case {
+        std::string utf8;
+        std::u16string utf16;
+        Codes want;
+    } cases[] = {
+        {"a", u"a", {97}},
+        {"H7#", u"H7#", {72, 55, 35}},
+        {"\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F", u"\u00E4\u00F6\u00FC\u00DF", {0x84, 0x94, 0x81, 0xE1}},
+        {"\xE2\x82\xAC", u"\u20AC", {'?'}},                          // the euro sign has no byte
+        {"\xF0\x9F\x98\x80", u"\U0001F600", {'?'}},                 // beyond the BMP: one character, one code
+        {"\xC3", std::u16string(1, char16_t(0xD83D)), {'?'}},         // cut short
+        {"\xC0\xAF", std::u16string{char16_t(0xDE00), char16_t(0xDE00)}, {'?', '?'}},  // overlong / lone low surrogate
+        {"\r\x1B\t", u"\r\x1B\t", {}},  // control characters come as key presses, not as text
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::textCodes(c.utf8), c.want) << "UTF-8 " << ::testing::PrintToString(c.utf8);
+        EXPECT_EQ(platform::textCodes(c.utf16), c.want) << "UTF-16 case for " << ::testing::PrintToString(c.utf8);
+    }
 }
 
 TEST(KeyScript, TokensRepeatsAndTypeAhead) {
@@ -108,7 +133,7 @@ TEST(KeyReading, DropsTypeAheadAndSkipsTheZeroOfSpecialKeys) {
     std::string why;
     ASSERT_TRUE(platform::parseKeyScript("ahead:a ahead:b up ahead:down ahead:x enter", steps, why));
     platform::HeadlessDisplay display(steps, nullptr);
-    platform::setDisplay(&display);
+    platform::testing::attach(&display);
     display.open("test", why);
     char ch = 0;
     UNTPROGDELEN::LEESKEY(ch);
@@ -116,8 +141,7 @@ TEST(KeyReading, DropsTypeAheadAndSkipsTheZeroOfSpecialKeys) {
     UNTPROGDELEN::LEESKEY(ch);
     EXPECT_EQ(ch, 13) << "Down and x were typed while the program was busy";
     EXPECT_THROW(UNTPROGDELEN::LEESKEY(ch), platform::Halt) << "the keys ran out";
-    platform::setDisplay(nullptr);
-    platform::clearKeys();
+    platform::testing::detach();
 }
 
 TEST(KeyReading, TypedAheadKeysBeyondTheBufferAreDropped) {

@@ -1,6 +1,6 @@
 // The listing screen (menu entry 1), run headless on small files written here.
 #include "UNTLYSI0.h"
-#include "platform/headless.h"
+#include "frontends/headless/headless.h"
 #include "support.h"
 
 namespace {

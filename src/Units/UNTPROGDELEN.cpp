@@ -1,6 +1,6 @@
 #include "UNTPROGDELEN.h"
 
-#include "../platform/display.h"
+#include "../platform/crt.h"
 #include "../platform/graph.h"
 #include "UNTGRAPHICS.h"
 
@@ -26,7 +26,7 @@ void LEESKEY(char& CH) {
     while (CH == 0) CH = ReadKey();
 }
 
-void FLUITEN() { platform::beep(); }
+void FLUITEN() { Beep(); }
 
 bool STAP(char CH, int16_t& KK, int16_t NN, int16_t NX) {
     switch (CH) {

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
+#include <cstring>
+#include <string>
 
-#include "display.h"
+#include "session.h"
+#include "surface.h"
 
 namespace platform {
 
@@ -29,7 +28,6 @@ const uint8_t FONT[256 * 16] = {
 constexpr uint16_t DOTTED = 0xCCCC;
 
 Pixels pix{};
-Display* display = nullptr;
 
 struct State {
     uint8_t colour = WinGraph::White;
@@ -51,10 +49,6 @@ struct Seed {
     int16_t x, y;
 };
 std::array<Seed, 2 * WIDTH * HEIGHT + 8> seeds;
-
-// The key buffer: a ring of 256 codes.
-std::array<uint8_t, 256> keyRing;
-size_t keyHead = 0, keyCount = 0;
 
 // For each glyph row byte, 0xFF in the bytes of the pixels it sets (pixel 0,
 // the high bit, in the lowest byte of the word as it lies in memory).
@@ -145,10 +139,6 @@ int64_t skipStops(const uint8_t* row, int64_t x, int64_t end, uint8_t a, uint8_t
 }
 // The last stop from x down to lo, or lo - 1.
 int64_t findStopBack(const uint8_t* row, int64_t x, int64_t lo, uint8_t a, uint8_t z) {
-    if (a == z) {
-        const void* p = x >= lo ? memrchr(row + lo, a, static_cast<size_t>(x - lo + 1)) : nullptr;
-        return p ? static_cast<const uint8_t*>(p) - row : std::min(x, lo - 1);
-    }
     for (uint64_t w; x - 7 >= lo; x -= 8) {
         std::memcpy(&w, row + x - 7, 8);
         const uint64_t m = equalBytes(w, BYTES * a) | equalBytes(w, BYTES * z);
@@ -222,35 +212,12 @@ const Pixels& pixels() { return pix; }
 
 const uint8_t* fontGlyph(uint8_t ch) { return &FONT[ch * 16]; }
 
-void setDisplay(Display* d) { display = d; }
-
-void pushKey(uint8_t code) {
-    if (keyCount == keyRing.size()) return;
-    keyRing[(keyHead + keyCount) % keyRing.size()] = code;
-    ++keyCount;
-}
-
-bool keyQueued() { return keyCount > 0; }
-
-void clearKeys() { keyHead = keyCount = 0; }
-
+namespace session {
 void resetSurface() {
     st = State{};
     for (auto& row : pix) row.fill(WinGraph::Black);
 }
-
-void beep() {
-    if (display) display->beep();
-}
-
-namespace {
-void onSignal(int sig) { _exit(128 + sig); }
-}  // namespace
-
-void installSignalHandlers() {
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
-}
+}  // namespace session
 
 }  // namespace platform
 
@@ -259,13 +226,14 @@ namespace WinGraph {
 using namespace platform;
 
 void InitGraph(int16_t& driver, int16_t& mode, std::string_view caption) {
-    resetSurface();
-    clearKeys();
+    session::resetSurface();
+    session::clearKeys();
+    Display* display = session::display();
     if (!display) return;
     std::string why;
     if (!display->open(caption, why)) {
         std::fprintf(stderr, "torvelin: cannot open the window: %s\n", why.c_str());
-        throw Halt{1, "the window could not be opened"};
+        throw Halt{1, HaltReason::WindowNotOpened};
     }
     driver = 2;
     mode = 4;
@@ -274,7 +242,7 @@ void InitGraph(int16_t& driver, int16_t& mode, std::string_view caption) {
 void SetGraphMode(int16_t) {}
 
 void CloseGraph() {
-    if (display) display->close();
+    if (Display* display = session::display()) display->close();
 }
 
 int GetMaxX() { return MaxX; }
@@ -415,26 +383,3 @@ uint8_t GetPixel(int32_t x, int32_t y) {
 }
 
 }  // namespace WinGraph
-
-namespace WinCrt {
-
-using namespace platform;
-
-bool KeyPressed() {
-    if (keyCount == 0 && display) display->poll();
-    return keyCount > 0;
-}
-
-char ReadKey() {
-    while (keyCount == 0) {
-        if (!display) throw Halt{0, "keys ran out"};
-        display->waitKey();
-    }
-    const uint8_t code = keyRing[keyHead];
-    keyHead = (keyHead + 1) % keyRing.size();
-    --keyCount;
-    if (display) display->delivered();
-    return static_cast<char>(code);
-}
-
-}  // namespace WinCrt

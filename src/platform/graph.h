@@ -1,6 +1,7 @@
 // The window, drawing and key reading the program draws with: a BGI-style
 // interface over a 640 x 480 surface of 16-colour pixels. How the surface is
-// shown and where keys come from is the business of a Display (display.h).
+// shown and where keys come from is the business of a front end (frontend.h);
+// key reading is crt.h.
 #pragma once
 
 #include <cstdint>
@@ -47,12 +48,3 @@ void OutTextXY(int32_t x, int32_t y, std::string_view text);
 uint8_t GetPixel(int32_t x, int32_t y);
 
 }  // namespace WinGraph
-
-namespace WinCrt {
-
-// True while at least one key code waits.
-bool KeyPressed();
-// Waits for the next key code and takes it.
-char ReadKey();
-
-}  // namespace WinCrt

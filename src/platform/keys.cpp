@@ -66,9 +66,9 @@ std::vector<uint8_t> keyCodes(const KeyPress& p) {
             if (lower >= U'a' && lower <= U'z') return {static_cast<uint8_t>(lower - U'a' + 1)};
             return {};
         }
+        if (p.ch < 32 || p.ch == 127) return {};
         const uint8_t b = cp437Byte(p.ch);
-        if (b == 0) return {};
-        return {b};
+        return {b == 0 ? UNTYPABLE : b};
     }
     case Key::Enter: return {static_cast<uint8_t>(p.ctrl ? 10 : 13)};
     case Key::Escape: return {27};
@@ -81,6 +81,48 @@ std::vector<uint8_t> keyCodes(const KeyPress& p) {
         if (s.key == p.key) return {0, p.alt ? s.alt : p.ctrl ? s.ctrl : p.shift ? s.shift : s.plain};
     return {};
 }
+
+char32_t nextUtf8(std::string_view s, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b = byte(i++);
+    if (b < 0x80) return b;
+    int more;
+    char32_t cp, min;
+    if (b >= 0xC2 && b <= 0xDF) more = 1, cp = b & 0x1F, min = 0x80;
+    else if (b >= 0xE0 && b <= 0xEF) more = 2, cp = b & 0x0F, min = 0x800;
+    else if (b >= 0xF0 && b <= 0xF4) more = 3, cp = b & 0x07, min = 0x10000;
+    else return 0xFFFD;
+    for (; more > 0; --more) {
+        if (i >= s.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (byte(i++) & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
+    return cp;
+}
+
+char32_t nextUtf16(std::u16string_view s, size_t& i) {
+    const char16_t u = s[i++];
+    if (u < 0xD800 || u > 0xDFFF) return u;
+    if (u >= 0xDC00 || i >= s.size() || s[i] < 0xDC00 || s[i] > 0xDFFF) return 0xFFFD;
+    const char16_t lo = s[i++];
+    return 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (lo - 0xDC00);
+}
+
+namespace {
+template <class Text, class Next>
+std::vector<uint8_t> codesOf(Text text, Next next) {
+    std::vector<uint8_t> codes;
+    for (size_t i = 0; i < text.size();) {
+        KeyPress p;
+        p.ch = next(text, i);
+        for (uint8_t c : keyCodes(p)) codes.push_back(c);
+    }
+    return codes;
+}
+}  // namespace
+
+std::vector<uint8_t> textCodes(std::string_view utf8) { return codesOf(utf8, nextUtf8); }
+std::vector<uint8_t> textCodes(std::u16string_view utf16) { return codesOf(utf16, nextUtf16); }
 
 bool tokenCodes(std::string_view token, std::vector<uint8_t>& codes, std::string& why) {
     codes.clear();

@@ -26,7 +26,21 @@ struct KeyPress {
 };
 
 // The codes one key press gives, in order; none for a key that gives nothing.
+// A character that code page 437 lacks gives UNTYPABLE, so that it confirms
+// like any other key that is not an arrow.
 std::vector<uint8_t> keyCodes(const KeyPress& press);
+constexpr uint8_t UNTYPABLE = '?';
+
+// The codes of typed text, character by character, as UTF-8 (SDL's text
+// input, a browser's key) or UTF-16 (Windows' WM_CHAR). A malformed sequence
+// counts as one untypable character; control characters give nothing (the
+// keys that type them come as key presses).
+std::vector<uint8_t> textCodes(std::string_view utf8);
+std::vector<uint8_t> textCodes(std::u16string_view utf16);
+// One code point from `s` at `i`, moving `i` past it; U+FFFD for a malformed
+// sequence.
+char32_t nextUtf8(std::string_view s, size_t& i);
+char32_t nextUtf16(std::u16string_view s, size_t& i);
 
 // The code page 437 byte of a Unicode character, or 0 when it has none.
 uint8_t cp437Byte(char32_t ch);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "display.h"
+#include "platform/surface.h"
 
 namespace platform {
 

@@ -1,20 +1,21 @@
 // torvelin: the viewer in an SDL window. The 640 x 480 surface is shown at the
-// largest whole-number scale that fits the screen, nearest-neighbour, so that
+// largest whole-number scale that fits the window, nearest-neighbour, so that
 // it stays sharp; the window is presented whenever the program waits for a key
 // and whenever it is exposed, and waiting uses no CPU.
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
-#include "../torvelin.h"
-#include "display.h"
-#include "headless.h"
-#include "keys.h"
+#include "platform/frontend.h"
 #include "sdl_present.h"
+#include "torvelin.h"
 
 namespace {
 
@@ -71,15 +72,67 @@ bool specialKey(const SDL_Keysym& sym, platform::KeyPress& p) {
     return false;
 }
 
+// Runs `f` with stderr sent to /dev/null: the libraries under SDL may say a
+// great deal there (a missing sound device, a display that cannot be
+// reached); the viewer says it in one line of its own.
+template <class F>
+auto quietly(F&& f) {
+    std::fflush(stderr);
+    const int savedErr = dup(2);
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (savedErr >= 0 && devNull >= 0) dup2(devNull, 2);
+    auto result = f();
+    if (savedErr >= 0 && devNull >= 0) dup2(savedErr, 2);
+    if (devNull >= 0) ::close(devNull);
+    if (savedErr >= 0) ::close(savedErr);
+    return result;
+}
+
+constexpr const char* NO_DISPLAY =
+    "no graphical display could be reached (is DISPLAY or WAYLAND_DISPLAY set?); "
+    "torvelin-snap runs the viewer without one";
+
+// The window destroyed from outside (xkill, xdotool windowclose) or the
+// connection to the X server lost: Xlib would print a request dump and end
+// the process; the viewer ends with one line instead.
+[[noreturn]] void windowGone() {
+    static const char msg[] = "torvelin: the window was closed from outside; the viewer ends\n";
+    if (write(2, msg, sizeof msg - 1) < 0) {
+    }
+    _exit(1);
+}
+int onXError(void*, void*) { windowGone(); }
+int onXIOError(void*) { windowGone(); }
+
+// Xlib's error handlers, reached in the library SDL has loaded, so that the
+// viewer needs no X headers of its own.
+void catchXErrors() {
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11) return;
+    using ErrorHandler = int (*)(void*, void*);
+    using IOErrorHandler = int (*)(void*);
+    if (auto set = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(dlsym(x11, "XSetErrorHandler"))) set(onXError);
+    if (auto set = reinterpret_cast<IOErrorHandler (*)(IOErrorHandler)>(dlsym(x11, "XSetIOErrorHandler")))
+        set(onXIOError);
+}
+
 class SdlDisplay : public platform::Display {
 public:
     bool open(std::string_view caption, std::string& why) override {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            why = SDL_GetError();
-            why += " (no graphical display? torvelin-snap runs the viewer without one)";
+        const char* x = std::getenv("DISPLAY");
+        const char* wl = std::getenv("WAYLAND_DISPLAY");
+        if ((!x || !*x) && (!wl || !*wl) && !std::getenv("SDL_VIDEODRIVER")) {
+            why = NO_DISPLAY;
+            return false;
+        }
+        // Without a Wayland display, do not let SDL try Wayland first (its
+        // library complains on stderr about XDG_RUNTIME_DIR).
+        if ((!wl || !*wl) && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        if (quietly([] { return SDL_Init(SDL_INIT_VIDEO); }) != 0) {
+            why = NO_DISPLAY;
             return false;
         }
         // Without a display SDL falls back to drivers that show nothing and
@@ -87,32 +140,31 @@ public:
         const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
         if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
             SDL_Quit();
-            why = "no graphical display could be reached (is DISPLAY or WAYLAND_DISPLAY set?); "
-                  "torvelin-snap runs the viewer without one";
+            why = NO_DISPLAY;
             return false;
         }
+        if (driver == "x11") catchXErrors();
         SDL_Rect usable{0, 0, 640, 480};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
         // Leave room for the window's frame and caption bar.
         const int scale = std::max(1, std::min(usable.w / 640, (usable.h - 32) / 480));
         const std::string title(caption);
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
-                                   480 * scale, SDL_WINDOW_ALLOW_HIGHDPI);
+                                   480 * scale, 0);
         if (!window_) {
             why = SDL_GetError();
             SDL_Quit();
             return false;
         }
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        texture_ = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480)
-                             : nullptr;
-        if (!texture_) {
+        // Straight into the window's pixels unless TORVELIN_SDL_TEXTURE asks
+        // for the renderer (bench_present measures both).
+        const auto way = std::getenv("TORVELIN_SDL_TEXTURE") ? sdlfe::Presenter::Way::Texture
+                                                             : sdlfe::Presenter::Way::WindowSurface;
+        if (!presenter_.open(window_, way)) {
             why = SDL_GetError();
             close();
             return false;
         }
-        argb_ = platform::argbPalette();
         SDL_StartTextInput();
         SDL_RaiseWindow(window_);
         present();
@@ -122,13 +174,10 @@ public:
     void close() override {
         if (!window_) return;
         if (audio_) SDL_CloseAudioDevice(audio_);
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
+        presenter_.close();
         SDL_DestroyWindow(window_);
         SDL_Quit();
         window_ = nullptr;
-        renderer_ = nullptr;
-        texture_ = nullptr;
         audio_ = 0;
     }
 
@@ -151,17 +200,10 @@ public:
             want.format = AUDIO_S16SYS;
             want.channels = 1;
             want.samples = 512;
-            // The sound libraries under SDL may say a great deal on stderr
-            // when there is no sound device; the viewer says it in one line.
-            std::fflush(stderr);
-            const int savedErr = dup(2);
-            const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-            if (savedErr >= 0 && devNull >= 0) dup2(devNull, 2);
-            const bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-                                (audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0)) != 0;
-            if (savedErr >= 0 && devNull >= 0) dup2(savedErr, 2);
-            if (devNull >= 0) ::close(devNull);
-            if (savedErr >= 0) ::close(savedErr);
+            const bool opened = quietly([&] {
+                return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+                       (audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0)) != 0;
+            });
             if (!opened) {
                 std::fprintf(stderr, "torvelin: no sound for the warning beep: %s\n", SDL_GetError());
                 audioFailed_ = true;
@@ -177,11 +219,9 @@ public:
     }
 
 private:
-    void present() { platform::presentSurface(renderer_, texture_, argb_); }
+    void present() { presenter_.present(platform::pixels()); }
 
-    void push(const platform::KeyPress& p) {
-        for (uint8_t c : platform::keyCodes(p)) platform::pushKey(c);
-    }
+    void push(const platform::KeyPress& p) { platform::pushKeys(platform::keyCodes(p)); }
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
@@ -200,18 +240,7 @@ private:
                 swallowText_ = false;
                 break;
             }
-            // UTF-8 to code points, each typed as its code page 437 byte.
-            const unsigned char* s = reinterpret_cast<const unsigned char*>(e.text.text);
-            while (*s) {
-                char32_t cp = *s;
-                int more = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
-                if (more) cp &= 0x3F >> more;
-                ++s;
-                while (more-- > 0 && (*s & 0xC0) == 0x80) cp = (cp << 6) | (*s++ & 0x3F);
-                platform::KeyPress p;
-                p.ch = cp;
-                push(p);
-            }
+            platform::pushKeys(platform::textCodes(e.text.text));
             break;
         }
         case SDL_WINDOWEVENT:
@@ -240,19 +269,21 @@ private:
     }
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    sdlfe::Presenter presenter_;
     SDL_AudioDeviceID audio_ = 0;
     bool audioFailed_ = false;
     bool swallowText_ = false;
-    platform::ArgbPalette argb_{};
     std::vector<int16_t> tone_;
 };
+
+void onSignal(int sig) { _exit(128 + sig); }
 
 }  // namespace
 
 int main(int, char**) {
-    platform::installSignalHandlers();
+    // Ctrl+C and SIGTERM end the viewer at once: it holds nothing that could be lost.
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
     SdlDisplay display;
-    return platform::runProgram(display, torvelin::HOOFDPROGRAMMA, nullptr);
+    return platform::runProgram(display, torvelin::HOOFDPROGRAMMA);
 }

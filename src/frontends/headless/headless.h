@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display.h"
+#include "platform/frontend.h"
 
 namespace platform {
 
@@ -31,7 +31,9 @@ public:
     bool open(std::string_view caption, std::string& why) override;
     void close() override;
     void waitKey() override;
-    void delivered() override;
+    // Keys typed ahead come in once the scripted key before them has been
+    // taken, when the program next looks for keys typed ahead.
+    void poll() override { queueAhead(); }
     void beep() override { ++beeps_; }
 
     int beeps() const { return beeps_; }
@@ -45,15 +47,10 @@ private:
     std::vector<ScriptStep> script_;
     FrameSink sink_;
     size_t next_ = 0;
-    size_t undelivered_ = 0;  // codes of the last scripted key still in the buffer
     int beeps_ = 0;
     int frames_ = 0;
     bool open_ = false;
     std::string caption_;
 };
-
-// Runs the program body on `display`: returns its exit status, or the status
-// of the Halt that ended it (with its reason in `reason`, else nullptr).
-int runProgram(Display& display, int (*body)(), const char** reason);
 
 }  // namespace platform

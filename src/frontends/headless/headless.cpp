@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "keys.h"
+#include "platform/keys.h"
 
 namespace platform {
 
@@ -62,30 +62,9 @@ void HeadlessDisplay::queueAhead() {
 void HeadlessDisplay::waitKey() {
     if (sink_) sink_(pixels(), frames_, beeps_);
     ++frames_;
-    if (next_ >= script_.size()) throw Halt{0, "keys ran out"};
+    if (next_ >= script_.size()) throw Halt{0, HaltReason::KeysRanOut};
     const ScriptStep& step = script_[next_++];
     for (uint8_t c : step.codes) pushKey(c);
-    undelivered_ = step.codes.size();
-}
-
-void HeadlessDisplay::delivered() {
-    if (undelivered_ > 0 && --undelivered_ == 0) queueAhead();
-}
-
-int runProgram(Display& display, int (*body)(), const char** reason) {
-    setDisplay(&display);
-    int status;
-    if (reason) *reason = nullptr;
-    try {
-        status = body();
-    } catch (const Halt& h) {
-        status = h.status;
-        if (reason) *reason = h.reason;
-    }
-    display.close();
-    setDisplay(nullptr);
-    clearKeys();
-    return status;
 }
 
 }  // namespace platform

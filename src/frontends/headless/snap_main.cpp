@@ -2,13 +2,14 @@
 // the program waits for a key the screen is written as frame-NNN.png.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "../torvelin.h"
+#include "torvelin.h"
 #include "headless.h"
 #include "png.h"
 
@@ -23,6 +24,8 @@ const char USAGE[] =
     "home end pgup pgdn ins del f1..f12 ctrl-left ctrl-right ctrl-up ctrl-down\n"
     "alt-f4 close, a single character (a H 7 #), 0xNN for one raw code; TOKEN*N\n"
     "repeats it, ahead:TOKEN types it while the program is busy.\n";
+
+void onSignal(int sig) { _exit(128 + sig); }
 
 int bad(const std::string& why) {
     std::fprintf(stderr, "torvelin-snap: %s\n%s", why.c_str(), USAGE);
@@ -77,19 +80,21 @@ int main(int argc, char** argv) {
         if (!platform::writePng((outDir / name).string(), pix, static_cast<int>(scale), err)) {
             std::fprintf(stderr, "torvelin-snap: %s\n", err.c_str());
             writeFailed = true;
-            throw platform::Halt{1, "frame not written"};
+            throw platform::Halt{1, platform::HaltReason::FrameNotWritten};
         }
         std::printf("%s\tbeeps=%d\n", name, beeps);
         std::fflush(stdout);
     });
-    platform::installSignalHandlers();
-    const char* reason = nullptr;
+    // Ctrl+C and SIGTERM end the run at once: nothing is held that could be lost.
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    platform::HaltReason reason = platform::HaltReason::None;
     const int status = platform::runProgram(display, torvelin::HOOFDPROGRAMMA, &reason);
     if (writeFailed) return 1;
-    if (reason && std::strcmp(reason, "keys ran out") == 0) {
+    if (reason == platform::HaltReason::KeysRanOut) {
         std::printf("end: keys ran out\n");
         return 0;
     }
-    if (!reason) std::printf("end: exit %d\n", status);
+    if (reason == platform::HaltReason::None) std::printf("end: exit %d\n", status);
     return status;
 }

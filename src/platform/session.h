@@ -1,0 +1,14 @@
+// Inside the platform layer only: the display the program runs on, and the
+// resets runProgram makes before a run.
+#pragma once
+
+#include "frontend.h"
+
+namespace platform::session {
+
+Display* display();
+void setDisplay(Display* display);
+void resetSurface();  // the drawing layer's surface and state, as InitGraph leaves them
+void clearKeys();
+
+}  // namespace platform::session
