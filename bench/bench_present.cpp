@@ -113,7 +113,11 @@ int main(int argc, char** argv) {
     std::printf("  %-40s %9.1f %9.1f %9.1f %11.1f%%\n", "conversion at the window's scale", c.mean, c.median, c.max,
                 100 * c.median / frame60);
     // The whole presentation, as the viewer does it at every wait for a key.
+    SDL_DestroyWindow(window);
     for (auto way : {sdlfe::Presenter::Way::WindowSurface, sdlfe::Presenter::Way::Texture}) {
+        window = SDL_CreateWindow("bench_present", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
+                                  480 * scale, 0);
+        if (!window) return fail("SDL_CreateWindow");
         sdlfe::Presenter presenter;
         if (!presenter.open(window, way)) return fail("presenter");
         std::vector<double> present;
@@ -127,13 +131,13 @@ int main(int argc, char** argv) {
             present.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         }
         presenter.close();
+        SDL_DestroyWindow(window);
         const Figures p = figures(present);
         std::printf("  %-40s %9.1f %9.1f %9.1f %11.1f%%\n",
                     way == sdlfe::Presenter::Way::WindowSurface ? "convert + present, window surface (viewer)"
                                                                 : "convert + present, streaming texture",
                     p.mean, p.median, p.max, 100 * p.median / frame60);
     }
-    SDL_DestroyWindow(window);
     SDL_Quit();
     return 0;
 }

@@ -60,6 +60,28 @@ xdotool key --window "$wid" Left;  match "$work/snap/frame-001.png" left
 xdotool key --window "$wid" Left;  match "$work/snap/frame-002.png" left-left
 xdotool key --window "$wid" Return; match "$work/snap/frame-003.png" enter
 xdotool key --window "$wid" Down Down; match "$work/snap/frame-005.png" down-down
+# A window manager may force any size on the window: the picture keeps its
+# whole scale, centred, black around (1500 x 1100 holds scale 2 at 110, 70).
+xdotool windowmove "$wid" 0 0
+xdotool windowsize "$wid" 1500 1100
+for i in $(seq 100); do
+  import -window "$wid" "$work/shot-resized.png" 2>/dev/null
+  size=$(identify -format '%w %h' "$work/shot-resized.png" 2>/dev/null)
+  if [ "$size" = "1500 1100" ]; then
+    convert "$work/shot-resized.png" -crop 1280x960+110+70 +repage "$work/resized-picture.png"
+    diff=$(compare -metric AE "$work/resized-picture.png" "$work/snap/frame-005.png" null: 2>&1)
+    border=$(convert "$work/shot-resized.png" -crop 110x1100+0+0 +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)
+    [ "$diff" = "0" ] && [ "$border" = "0" ] && break
+  fi
+  sleep 0.1
+done
+if [ "$size" != "1500 1100" ] || [ "$diff" != "0" ] || [ "$border" != "0" ]; then
+  mkdir -p test-frames && cp "$work/shot-resized.png" test-frames/window-resized.png
+  echo "FAIL: after a forced resize to 1500 x 1100 (got $size) the picture differs in $diff pixels" \
+       "or the border is not black ($border); screenshot saved as test-frames/window-resized.png"
+  exit 1
+fi
+
 # The stop entry ends the program with status 0.
 xdotool key --window "$wid" Down Down Down Return
 for i in $(seq 50); do kill -0 $viewer_pid 2>/dev/null || break; sleep 0.1; done
@@ -79,9 +101,25 @@ for sig in TERM INT; do
   [ $status -eq $want ] || { echo "FAIL: SIG$sig gave status $status, not $want"; exit 1; }
 done
 
-# Without a display the window cannot open: the viewer says why and ends with 1.
-(cd "$work" && DISPLAY=:1999 timeout 20 "$viewer") >"$work/viewer.log" 2>&1
+# The window destroyed from outside: one line of the viewer's own, status 1.
+(cd "$work" && exec "$viewer") >"$work/viewer.log" 2>&1 &
+viewer_pid=$!
+wid=$(timeout 20 xdotool search --sync --pid $viewer_pid --name "Zelvantor" | head -n1)
+xdotool windowclose "$wid" 2>/dev/null || xdotool windowkill "$wid"
+for i in $(seq 50); do kill -0 $viewer_pid 2>/dev/null || break; sleep 0.1; done
+wait $viewer_pid
 status=$?
-[ $status -eq 1 ] && grep -q "torvelin: cannot open the window" "$work/viewer.log" ||
-  { echo "FAIL: without a display: status $status"; cat "$work/viewer.log"; exit 1; }
-echo "window matches the headless frames at scale $scale; signals and a missing display end it cleanly"
+lines=$(wc -l <"$work/viewer.log")
+[ $status -eq 1 ] && [ "$lines" -eq 1 ] && grep -q "^torvelin: the window was closed from outside" "$work/viewer.log" ||
+  { echo "FAIL: a destroyed window: status $status, stderr:"; cat "$work/viewer.log"; exit 1; }
+
+# Without a display the window cannot open: the viewer says why in one line
+# of its own and ends with 1, with no display named and with one that is gone.
+for d in "" ":1999"; do
+  (cd "$work" && env -u WAYLAND_DISPLAY DISPLAY="$d" XDG_RUNTIME_DIR= timeout 20 "$viewer") >"$work/viewer.log" 2>&1
+  status=$?
+  lines=$(wc -l <"$work/viewer.log")
+  [ $status -eq 1 ] && [ "$lines" -eq 1 ] && grep -q "^torvelin: cannot open the window" "$work/viewer.log" ||
+    { echo "FAIL: without a display (DISPLAY='$d'): status $status, stderr:"; cat "$work/viewer.log"; exit 1; }
+done
+echo "window matches the headless frames at scale $scale and letterboxed after a forced resize; signals, a destroyed window and a missing display end it cleanly"

@@ -71,10 +71,21 @@ void convertSurface(const Pixels& pix, PixelFormat format, int scale, uint8_t* d
     for (int y = 0; y < HEIGHT; ++y) {
         uint8_t* row = dst + static_cast<size_t>(y) * scale * pitch;
         const uint8_t* src = pix[y].data();
-        if (bpp == 4 && scale == 1) {
+        if (bpp == 4) {
             uint32_t word[16];
             for (int i = 0; i < 16; ++i) std::memcpy(&word[i], colour[i].data(), 4);
-            for (int x = 0; x < WIDTH; ++x) std::memcpy(row + 4 * x, &word[src[x] & 15], 4);
+            if (scale == 1) {
+                for (int x = 0; x < WIDTH; ++x) std::memcpy(row + 4 * x, &word[src[x] & 15], 4);
+            } else if (scale == 2) {
+                for (int x = 0; x < WIDTH; ++x) {
+                    const uint64_t two = word[src[x] & 15] * 0x100000001ull;
+                    std::memcpy(row + 8 * x, &two, 8);
+                }
+            } else {
+                uint8_t* out = row;
+                for (int x = 0; x < WIDTH; ++x)
+                    for (int k = 0; k < scale; ++k, out += 4) std::memcpy(out, &word[src[x] & 15], 4);
+            }
         } else {
             uint8_t* out = row;
             for (int x = 0; x < WIDTH; ++x) {

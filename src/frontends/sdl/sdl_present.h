@@ -31,6 +31,9 @@ public:
                                          platform::WIDTH, platform::HEIGHT);
             return texture_ != nullptr;
         }
+        // The display server's own shared-memory images, not a GL texture
+        // that SDL would otherwise put behind the window surface.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         return SDL_GetWindowSurface(window_) != nullptr;
     }
 
