@@ -1,36 +1,58 @@
-# make run   - installs what is missing, builds, and opens the viewer on the bundled sample
-# make test  - installs what is missing, builds, and runs the whole test suite:
-#              in the normal build, then again with AddressSanitizer and
-#              UndefinedBehaviorSanitizer (build-asan)
-# make bench - measures the screens' passes and the window's frame cost (not a test)
-# make fuzz  - builds the libFuzzer targets with clang and runs each FUZZ_SECONDS
+# make run     - installs what is missing, builds the viewer, and opens it on the
+#                bundled sample (make run DATA=folder opens that folder's record)
+# make test    - installs what is missing, builds, and runs the whole test suite:
+#                a Release build with GCC, warnings as errors; the same suite under
+#                AddressSanitizer and UndefinedBehaviorSanitizer (build-asan); and a
+#                build with clang (build-clang)
+# make package - the Debian package in build/package (and the Windows zip and the
+#                web folder beside it when those are built)
+# make bench   - measures the screens' passes and the window's frame cost (not a test)
+# make fuzz    - builds the libFuzzer targets with clang and runs each FUZZ_SECONDS
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+CLANG_BUILD ?= build-clang
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 120
+DATA ?= data
+CHECKS = -DTORVELIN_WERROR=ON
 
-.PHONY: all deps build run test test-asan bench fuzz clean
+.PHONY: all deps build configure run test test-main test-asan test-clang package bench fuzz clean
 
 all: build
 
 deps:
 	@tools/setup-deps.sh
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CHECKS)
+
+build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
-	@tools/run-viewer.sh $(abspath $(BUILD))/torvelin data
+run: configure
+	cmake --build $(BUILD) -j$(JOBS) --target torvelin
+	@tools/run-viewer.sh $(abspath $(BUILD))/torvelin $(DATA)
 
-test: build
+test: test-main test-asan test-clang
+
+test-main: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
-	$(MAKE) --no-print-directory test-asan
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVELIN_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVELIN_SANITIZE=ON $(CHECKS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS) -LE cross
+
+test-clang: deps
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release $(CHECKS)
+	cmake --build $(CLANG_BUILD) -j$(JOBS)
+	cd $(CLANG_BUILD) && ctest --output-on-failure -j$(JOBS) -LE cross
+
+package: build
+	cd $(BUILD) && cpack -B $(abspath $(BUILD))/package
+	@if [ -f build-windows/torvelin-windows.zip ]; then cp build-windows/torvelin-windows.zip $(BUILD)/package/; fi
+	@if [ -f build-web/index.html ]; then tar -C build-web -czf $(BUILD)/package/torvelin-web.tar.gz .; fi
+	@ls -l $(BUILD)/package
 
 bench: build
 	cmake --build $(BUILD) -j$(JOBS) --target bench_screens bench_present
@@ -41,4 +63,4 @@ fuzz:
 	fuzz/run.sh $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) build-fuzz

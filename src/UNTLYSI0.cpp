@@ -113,7 +113,19 @@ void OPENEN() {
     // A pipe by that name opens without waiting for a writer and counts as a
     // file of no records; a folder is refused.
     std::string WAAROM;
-    if (!F.open(FILENAAM, WAAROM)) OPENFOUT(WAAROM);
+    if (!F.open(FILENAAM, WAAROM)) {
+        if (!platform::exists(FILENAAM)) {
+            // Say what to do about it, too.
+            const std::string ANDERS = platform::otherLetterCase(FILENAAM);
+            if (!ANDERS.empty())
+                WAAROM += "; this folder holds " + ANDERS + ", which differs only in letter case: rename it to " +
+                          FILENAAM;
+            else
+                WAAROM += "; start the viewer in the folder that holds " + std::string(FILENAAM) +
+                          " (make run opens the bundled sample)";
+        }
+        OPENFOUT(WAAROM);
+    }
     GROOTTE = F.size();
     POSITIE = 0;
     BLOKAANTAL = 0;

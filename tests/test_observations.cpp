@@ -146,7 +146,11 @@ TEST(ObservationErrors, ProgramEndsBeforeItsWindow) {
         std::string said;  // after "torvelin: ", with DIR for the folder
     } cases[] = {
         {"missing", [](const fs::path&) {},
-         "cannot open observation file TORVELIN.VSs in DIR: No such file or directory"},
+         "cannot open observation file TORVELIN.VSs in DIR: No such file or directory; start the viewer in the "
+         "folder that holds TORVELIN.VSs (make run opens the bundled sample)"},
+        {"in another letter case", [](const fs::path& d) { tv::writeObservations(d, tv::days(30)); fs::rename(d / "TORVELIN.VSs", d / "torvelin.vss"); },
+         "cannot open observation file TORVELIN.VSs in DIR: No such file or directory; this folder holds "
+         "torvelin.vss, which differs only in letter case: rename it to TORVELIN.VSs"},
         {"a folder", [](const fs::path& d) { fs::create_directory(d / "TORVELIN.VSs"); },
          "cannot open observation file TORVELIN.VSs in DIR: Is a directory"},
         {"empty", [](const fs::path& d) { tv::writeObservations(d, {}); },
@@ -217,7 +221,8 @@ TEST(ObservationErrors, FileRemovedBeforeTheListing) {
         if (frame == 1) fs::remove(dir / "TORVELIN.VSs");
     });
     EXPECT_EQ(r.err, "torvelin: cannot open observation file TORVELIN.VSs in " + fs::canonical(dir.path()).string() +
-                         ": No such file or directory\n");
+                         ": No such file or directory; start the viewer in the folder that holds TORVELIN.VSs "
+                         "(make run opens the bundled sample)\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.frames.size(), 2u);
 }

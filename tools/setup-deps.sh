@@ -2,8 +2,9 @@
 # Installs the Debian packages that building, running and testing torvelin need,
 # when they are missing. Works on Debian and Ubuntu; uses sudo when not root.
 set -euo pipefail
-packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-          xvfb xauth xdotool imagemagick)
+packages=(g++ clang cmake make pkg-config git libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
+          xvfb xauth xdotool imagemagick
+          dpkg-dev lintian)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data_common.h"
+#include "version.h"
 
 namespace {
 
@@ -163,7 +164,11 @@ int main(int argc, char** argv) {
     if (args.empty()) return usage("", "no command given");
     const std::string cmd = args[0];
     if (cmd == "--help" || cmd == "-h" || cmd == "help") {
-        std::fputs(TOOL_HELP, stdout);
+        std::printf("%s\n%s\n", TOOL_HELP, torvelin_version::line("torvelin-data").c_str());
+        return 0;
+    }
+    if (cmd == "--version") {
+        std::printf("%s\n", torvelin_version::line("torvelin-data").c_str());
         return 0;
     }
     args.erase(args.begin());

@@ -44,4 +44,12 @@ private:
 // The current folder, for messages; "." when it cannot be told.
 std::string currentFolder();
 
+// Whether something of that name exists (a file, a folder, a link).
+bool exists(std::string_view name);
+
+// The name of an entry of the current folder that differs from `name` only
+// in the letter case of A..Z (TORVELIN.vss for TORVELIN.VSs), or "" when
+// there is none. Always "" where names do not depend on letter case.
+std::string otherLetterCase(std::string_view name);
+
 }  // namespace platform

@@ -1,4 +1,5 @@
 // File access on POSIX systems.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +60,30 @@ void InFile::close() {
     handle_ = INVALID;
     regular_ = false;
     size_ = 0;
+}
+
+bool exists(std::string_view name) {
+    struct stat st {};
+    return lstat(std::string(name).c_str(), &st) == 0;
+}
+
+std::string otherLetterCase(std::string_view name) {
+    DIR* dir = opendir(".");
+    if (!dir) return "";
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    std::string found;
+    while (const dirent* e = readdir(dir)) {
+        const std::string_view entry = e->d_name;
+        if (entry.size() != name.size() || entry == name) continue;
+        bool same = true;
+        for (size_t i = 0; i < entry.size() && same; ++i) same = lower(entry[i]) == lower(name[i]);
+        if (same) {
+            found = entry;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
 }
 
 std::string currentFolder() {

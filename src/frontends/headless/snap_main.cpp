@@ -10,6 +10,7 @@
 #include <string>
 
 #include "torvelin.h"
+#include "version.h"
 #include "headless.h"
 #include "png.h"
 
@@ -41,7 +42,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
-            std::fputs(USAGE, stdout);
+            std::printf("%s\n%s\n", USAGE, torvelin_version::line("torvelin-snap").c_str());
+            return 0;
+        }
+        if (a == "--version") {
+            std::printf("%s\n", torvelin_version::line("torvelin-snap").c_str());
             return 0;
         }
         if (a != "--data" && a != "--out" && a != "--scale" && a != "--keys") return bad("unknown option '" + a + "'");

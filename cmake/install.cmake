@@ -1,0 +1,62 @@
+# What `cmake --install` puts where, and the Debian package `make package`
+# makes of it (CPack).
+
+# The launcher a file manager opens observation files with.
+install(PROGRAMS packaging/torvelin-open DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Man pages, gzipped as Debian has them.
+find_program(GZIP_EXECUTABLE gzip)
+set(TORVELIN_MANPAGES torvelin torvelin-open torvelin-snap torvelin-data)
+foreach(page ${TORVELIN_MANPAGES})
+  if(GZIP_EXECUTABLE)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.1.gz
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+      COMMAND ${GZIP_EXECUTABLE} -9n -c ${CMAKE_SOURCE_DIR}/packaging/man/${page}.1 > ${CMAKE_BINARY_DIR}/man/${page}.1.gz
+      DEPENDS ${CMAKE_SOURCE_DIR}/packaging/man/${page}.1 VERBATIM)
+    list(APPEND TORVELIN_MAN_GZ ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+  else()
+    list(APPEND TORVELIN_MAN_GZ ${CMAKE_SOURCE_DIR}/packaging/man/${page}.1)
+  endif()
+endforeach()
+if(GZIP_EXECUTABLE)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+    COMMAND ${GZIP_EXECUTABLE} -9n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/doc/changelog.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog VERBATIM)
+  add_custom_target(torvelin_docs ALL DEPENDS ${TORVELIN_MAN_GZ} ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+install(FILES ${TORVELIN_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The sample record and the documentation.
+install(FILES data/TORVELIN.VSs README.md docs/behaviour.md packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs/screenshots DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# For desktops: the entry that opens observation files, its icon (a piece of
+# the operation chart) and the file type.
+if(TORVELIN_SDL)
+  install(FILES packaging/torvelin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES packaging/torvelin.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+  install(FILES packaging/torvelin-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME torvelin.xml)
+endif()
+
+# The Debian package.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME torvelin)
+set(CPACK_PACKAGE_VENDOR "The torvelin developers")
+set(CPACK_PACKAGE_CONTACT "The torvelin developers <torvelin-developers@zelvantor.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer of the Zelvantor lysimeter observations, 1941-1961")
+set(CPACK_PACKAGE_DESCRIPTION "Pages through the daily observation record of a lysimeter station:
+rainfall, the drain of four lysimeter tanks, piezometers and two dune wells,
+in a keyboard-driven 640 x 480 window. With torvelin-snap (the viewer
+headless, a PNG per screen) and torvelin-data (check and export a record).")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)
