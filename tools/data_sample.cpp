@@ -83,8 +83,12 @@ constexpr std::array<double, 12> PET = {0.2, 0.4, 0.9, 1.8, 2.8, 3.3, 3.3, 2.8, 
 // The four tanks: evaporation factor of their cover; tank 1 the barest.
 constexpr std::array<double, 4> CROP = {0.62, 0.80, 0.85, 0.95};
 constexpr double CAP = 70.0;       // mm the root zone holds
-constexpr double QUICK = 0.25;     // part of a surplus that drains the same day
-constexpr double SLOW = 0.10;      // part of the lower store that drains a day
+// Below the root zone the water sinks through a couple of metres of dune sand
+// before it reaches the tank's outlet: a cascade of linear reservoirs, each
+// giving up this part of what it holds a day. Three of them at 0.22 delay the
+// drain by about two weeks and smooth it over weeks.
+constexpr int LAYERS = 3;
+constexpr double PASS = 0.22;
 constexpr double TONPERMM = 0.15;  // tons in the well per mm of drain of the four tanks
 constexpr double PUMPAT = 11.5;    // tons: the well nears 12 tons and is pumped
 
@@ -116,7 +120,10 @@ std::string makeSample() {
     }
 
     bool wet = false;
-    std::array<double, 4> S{35, 30, 30, 28}, G{3, 2, 2, 2};
+    std::array<double, 4> S{35, 30, 30, 28};
+    // Water on its way down through the sand of each tank, layer by layer.
+    std::array<std::array<double, LAYERS>, 4> L{{{4, 4, 4}, {3, 3, 3}, {3, 3, 3}, {3, 3, 3}}};
+    std::array<double, 4> G{};
     std::array<double, 3> H{180, 150, 130};
     constexpr std::array<double, 3> H0{125, 100, 85}, HA{0.65, 0.60, 0.55}, HTAU{80, 100, 120};
     std::array<double, 2> W{600, 510};
@@ -159,17 +166,23 @@ std::string makeSample() {
             else if (f >= 0.072 && f < 0.076) r.flag(POSRVLAG, '7');
         }
 
-        // Drain of the four tanks: a root zone that spills into a lower store.
+        // Drain of the four tanks: a root zone whose surplus sinks through
+        // the layers of sand below it to the outlet.
         const double p = rz / 10.0;
         std::array<double, 4> q{};
         for (int k = 0; k < 4; ++k) {
             const double et = PET[mi] * CROP[k] * std::min(1.0, S[k] / (0.7 * CAP));
             S[k] = std::max(0.0, S[k] + p - et);
-            const double surplus = std::max(0.0, S[k] - CAP);
-            S[k] -= surplus;
-            G[k] += surplus * (1 - QUICK);
-            q[k] = surplus * QUICK + SLOW * G[k];
-            G[k] -= SLOW * G[k];
+            double down = std::max(0.0, S[k] - CAP);
+            S[k] -= down;
+            for (double& layer : L[k]) {
+                layer += down;
+                down = PASS * layer;
+                layer -= down;
+            }
+            q[k] = down;
+            // The water standing on the tank bottom, as its piezometer sees it.
+            G[k] = L[k][LAYERS - 1];
         }
 
         // The measuring well: read daily, pumped near 12 tons; a Sunday that
