@@ -72,13 +72,15 @@ TEST(KeyScript, TokensRepeatsAndTypeAhead) {
     std::string why;
     ASSERT_TRUE(platform::parseKeyScript("UP right*3 ahead:enter a H 7 # 0x1b ctrl-left alt-f4 close space f12", steps, why))
         << why;
-    std::vector<Codes> codes;
-    for (const auto& s : steps) codes.push_back(s.codes);
-    const std::vector<Codes> want = {{0, 72}, {0, 77}, {0, 77}, {0, 77}, {13}, {97}, {72}, {55},
-                                     {35},    {27},    {0, 115}, {0, 107}, {0, 107}, {32}, {0, 134}};
+    std::vector<std::pair<Codes, long>> codes;
+    for (const auto& s : steps) codes.push_back({s.codes, s.count});
+    const std::vector<std::pair<Codes, long>> want = {
+        {{0, 72}, 1}, {{0, 77}, 3}, {{13}, 1},     {{97}, 1},      {{72}, 1},  {{55}, 1},
+        {{35}, 1},    {{27}, 1},    {{0, 115}, 1}, {{0, 107}, 1}, {{0, 107}, 1}, {{32}, 1}, {{0, 134}, 1}};
     EXPECT_EQ(codes, want);
-    EXPECT_TRUE(steps[4].ahead);
-    EXPECT_FALSE(steps[3].ahead);
+    EXPECT_TRUE(steps[2].ahead);
+    EXPECT_FALSE(steps[1].ahead);
+    EXPECT_EQ(platform::keysWaitedFor(steps), 14) << "the typed-ahead enter is not waited for";
 
     for (const char* bad : {"upp", "right*x", "0xZZ", "ctrl-", "ab", "f13"}) {
         EXPECT_FALSE(platform::parseKeyScript(bad, steps, why)) << bad;
