@@ -88,6 +88,54 @@ TEST(KeyScript, TokensRepeatsAndTypeAhead) {
     }
 }
 
+TEST(KeyScript, RepeatsStayOneStepAndAnyLineEndSeparates) {
+    struct Case {
+        const char* script;
+        size_t steps;
+        long long waited;
+    } cases[] = {
+        {"a*10000000 a*10000000 a*10000000 a*10000000", 4, 40'000'000},
+        {"enter\r\nup\r\n", 2, 2},
+        {"\r\n\tright*0 \v\fleft\r", 1, 1},
+        {"ahead:x*10000000 up", 2, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<platform::ScriptStep> steps;
+        std::string why;
+        ASSERT_TRUE(platform::parseKeyScript(c.script, steps, why)) << c.script << ": " << why;
+        EXPECT_EQ(steps.size(), c.steps) << c.script;
+        EXPECT_EQ(platform::keysWaitedFor(steps), c.waited) << c.script;
+    }
+    std::string script;
+    for (int i = 0; i < 201; ++i) script += "a*10000000 ";
+    std::vector<platform::ScriptStep> steps;
+    std::string why;
+    EXPECT_FALSE(platform::parseKeyScript(script, steps, why));
+    EXPECT_EQ(why, "the key script holds more than 2000000000 keys");
+    EXPECT_FALSE(platform::parseKeyScript("up \x1b[2J", steps, why));
+    EXPECT_EQ(why, "unknown key token '\\x1B[2J'") << "a control byte is shown, not sent to the terminal";
+}
+
+TEST(KeyReading, ARepeatedKeyIsPressedItsCountOfTimes) {
+    std::vector<platform::ScriptStep> steps;
+    std::string why;
+    ASSERT_TRUE(platform::parseKeyScript("right*2 ahead:x*10000000 down*2", steps, why));
+    platform::HeadlessDisplay display(steps, nullptr);
+    platform::setDisplay(&display);
+    display.open("test", why);
+    std::string read;
+    char ch = 0;
+    for (int i = 0; i < 4; ++i) {
+        UNTPROGDELEN::LEESKEY(ch);
+        read += ch;
+    }
+    EXPECT_EQ(read, "MMPP") << "the x typed while the program was busy are dropped";
+    EXPECT_THROW(UNTPROGDELEN::LEESKEY(ch), platform::Halt) << "the keys ran out";
+    EXPECT_EQ(display.frames(), 5);
+    platform::setDisplay(nullptr);
+    platform::clearKeys();
+}
+
 TEST(OptionStepping, ArrowsStepWithWrapAroundOtherKeysConfirm) {
     struct Case {
         char key;

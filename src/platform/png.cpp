@@ -17,10 +17,14 @@ void toFile(png_structp png, png_bytep data, size_t n) {
 
 void noFlush(png_structp) {}
 
+// libpng's own handlers would print to stderr; the caller says what failed.
+[[noreturn]] void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void onWarning(png_structp, png_const_charp) {}
+
 // The libpng calls, in a frame of their own that holds nothing with a
 // destructor: an error of libpng (or of the file) ends them by longjmp.
 bool encode(OutFile* out, const Pixels* pix, int scale) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, &info);
