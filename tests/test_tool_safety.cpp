@@ -61,7 +61,8 @@ struct Outcome {
 
 class Child {
 public:
-    Child(const std::vector<std::string>& args, const fs::path& cwd, Stdout to = Stdout::Capture) {
+    // `user`, when not -1, is the user (and group) the child runs as.
+    Child(const std::vector<std::string>& args, const fs::path& cwd, Stdout to = Stdout::Capture, int user = -1) {
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -91,6 +92,7 @@ public:
                 dup2(out, 1);
                 close(out);
             }
+            if (user >= 0 && (setgid(static_cast<gid_t>(user)) != 0 || setuid(static_cast<uid_t>(user)) != 0)) _exit(125);
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
@@ -311,6 +313,27 @@ TEST(ToolSafety, ReplacedFileKeepsItsPermissionsAndOwner) {
         EXPECT_EQ(st.st_gid, 65534u);
     }
     EXPECT_EQ(slurp(dir / "out.csv").rfind("date,", 0), 0u);
+}
+
+// A file its owner made read-only is not replaced, as a shell's > would not
+// write it (run as nobody where the test runs as the superuser, who may write
+// every file).
+TEST(ToolSafety, ReadOnlyFileIsNotReplaced) {
+    tv::TempDir dir;
+    tv::writeObservations(dir.path(), dryDays(5));
+    const int user = geteuid() == 0 ? 65534 : -1;
+    fs::permissions(dir.path(), fs::perms::all);
+    spit(dir / "out.csv", "kept");
+    ASSERT_EQ(chmod((dir / "out.csv").c_str(), 0444), 0);
+    if (user >= 0) {
+        ASSERT_EQ(chown((dir / "out.csv").c_str(), 65534, 65534), 0);
+    }
+    const std::set<std::string> before = listing(dir.path());
+    const Outcome o = Child({DATA, "csv", "-o", "out.csv"}, dir.path(), Stdout::Capture, user).wait();
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "torvelin-data csv: cannot write out.csv: Permission denied\n");
+    EXPECT_EQ(slurp(dir / "out.csv"), "kept");
+    EXPECT_EQ(listing(dir.path()), before);
 }
 
 TEST(ToolSafety, NamedPipeOutputIsWrittenInPlace) {
@@ -586,7 +609,7 @@ TEST(ToolMemory, CheckStreamsItsReportWhateverItsLength) {
 TEST(ToolMemory, LargeFilesAreReadInBlocks) {
     tv::TempDir dir;
     nulFile(dir / "small", 1'000'000);
-    nulFile(dir / "large", 100'000'000);
+    nulFile(dir / "large", 48'000'000);  // 48 times as large: far beyond the margin if held whole
     const struct {
         std::vector<std::string> args;
         int status;

@@ -86,6 +86,7 @@ public:
         // name or a regular file gets the bytes under a short temporary name in
         // the same folder, and commit() renames that over it; a link to a
         // regular file has the file it leads to replaced, and stays a link.
+        // A file the user may not write is not replaced ("Permission denied").
         Given,
         // For a name the program makes up: always a new file under a temporary
         // name, renamed to the name itself. Whatever stands there (a link, a

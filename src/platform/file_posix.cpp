@@ -243,6 +243,9 @@ bool OutFile::open(std::string_view name, Mode mode, std::string& why) {
                 own_ = true;
                 return true;
             }
+            // A file the user may not write is not replaced either, as a
+            // shell's > would not write it.
+            if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return why = std::strerror(errno), false;
             replacing = true;
             struct stat lst {};
             if (lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
