@@ -87,6 +87,52 @@ std::string toMenu(int taal) {
     return "enter ";
 }
 
+namespace {
+
+// While a run lasts: the working folder is the data folder and stderr goes
+// to a file; both come back on every way out, a failed check or an exception
+// included.
+class RunGuard {
+public:
+    explicit RunGuard(const fs::path& dataDir)
+        : here_(fs::current_path()), errPath_(fs::temp_directory_path() / ("torvelin-err-" + std::to_string(getpid()))) {
+        fs::current_path(dataDir);  // first: when it throws, nothing else has changed
+        std::fflush(stderr);
+        saved_ = dup(2);
+        const int errFd = open(errPath_.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+        if (errFd >= 0) {
+            dup2(errFd, 2);
+            close(errFd);
+        }
+    }
+    ~RunGuard() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, 2);
+            close(saved_);
+        }
+        std::error_code ec;
+        fs::remove(errPath_, ec);
+        fs::current_path(here_, ec);
+    }
+    RunGuard(const RunGuard&) = delete;
+    RunGuard& operator=(const RunGuard&) = delete;
+    // What the program wrote on stderr so far.
+    std::string err() const {
+        std::fflush(stderr);
+        std::ifstream in(errPath_);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+private:
+    fs::path here_, errPath_;
+    int saved_ = -1;
+};
+
+}  // namespace
+
 Run run(const fs::path& dataDir, std::string_view keys, const std::function<void(int frame)>& onFrame) {
     Run result;
     std::vector<platform::ScriptStep> script;
@@ -99,26 +145,12 @@ Run run(const fs::path& dataDir, std::string_view keys, const std::function<void
         result.frames.push_back(Frame{pix, beeps});
         if (onFrame) onFrame(frame);
     });
-    const fs::path here = fs::current_path();
-    fs::current_path(dataDir);
-    // What the program says on stderr goes to a file for the test to read.
-    std::fflush(stderr);
-    const int saved = dup(2);
-    const fs::path errPath = fs::temp_directory_path() / ("torvelin-err-" + std::to_string(getpid()));
-    const int errFd = open(errPath.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
-    dup2(errFd, 2);
-    close(errFd);
     platform::HaltReason reason = platform::HaltReason::None;
-    result.status = platform::runProgram(display, torvelin::HOOFDPROGRAMMA, &reason);
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    std::ifstream in(errPath);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    result.err = ss.str();
-    fs::remove(errPath);
-    fs::current_path(here);
+    {
+        RunGuard guard(dataDir);
+        result.status = platform::runProgram(display, torvelin::HOOFDPROGRAMMA, &reason);
+        result.err = guard.err();
+    }
     result.reason = platform::describe(reason);
     result.beeps = display.beeps();
     result.windowOpened = !display.caption().empty();

@@ -51,7 +51,15 @@ void writeObservations(const fs::path& dir, const std::vector<Record>& records, 
 struct Frame {
     platform::Pixels pix;
     int beeps = 0;
-    uint8_t at(int x, int y) const { return pix[y][x]; }
+    // The colour at (x, y); a coordinate outside the window fails the test
+    // and gives 255, which is no colour.
+    uint8_t at(int x, int y) const {
+        if (x < 0 || x >= platform::WIDTH || y < 0 || y >= platform::HEIGHT) {
+            ADD_FAILURE() << "pixel (" << x << ", " << y << ") lies outside the 640 x 480 window";
+            return 255;
+        }
+        return pix[static_cast<size_t>(y)][static_cast<size_t>(x)];
+    }
 };
 
 struct Run {

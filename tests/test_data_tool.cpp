@@ -300,3 +300,106 @@ TEST(DataSummary, SmallFileWhole) {
               "1941   .   .   .   .   .   .   .   .   .   .   .   0\n"
               "1942   2   .   .   .   .   .   .   .   .   .   .   .\n");
 }
+
+namespace {
+
+// The cells of one CSV line (RFC 4180: quoted cells may hold commas and doubled quotes).
+std::vector<std::string> cells(const std::string& line) {
+    std::vector<std::string> v(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') v.back() += c, ++i;
+        else if (c == '"') quoted = !quoted;
+        else if (c == ',' && !quoted) v.emplace_back();
+        else v.back() += c;
+    }
+    return v;
+}
+
+struct CellCase {
+    const char* what;
+    int pos;            // where the text goes in the record
+    std::string text;
+    size_t column;      // 0 date, 2 rain, 4 NN1 ... 12 Pb1 ... 19 W116, 21 and 22 the Q columns
+    std::string cell;   // as the CSV must hold it, unquoted
+};
+
+// Each case in a record of its own; the CSV's row of that record, cell `column`.
+void expectCells(const std::vector<CellCase>& cases) {
+    tv::TempDir dir;
+    auto recs = dryDays(static_cast<int>(cases.size()));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        recs[i].at(cases[i].pos, cases[i].text);
+        // Readings of the piezometers and wells count when flagged "9".
+        if (cases[i].pos >= 42 && cases[i].pos <= 82) recs[i].at(cases[i].pos + 4, "9");
+        if (cases[i].pos >= 62 && cases[i].pos <= 72) recs[i].at(66, "9");
+    }
+    tv::writeObservations(dir.path(), recs);
+    const tv::Command r = tv::shell(tool("csv " + (dir / "TORVELIN.VSs").string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::getline(lines, line);  // header
+    for (const CellCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(std::getline(lines, line));
+        ASSERT_EQ(line.back(), '\r');
+        line.pop_back();
+        const auto v = cells(line);
+        ASSERT_EQ(v.size(), 23u) << line;
+        EXPECT_EQ(v[c.column], c.cell) << line;
+    }
+}
+
+}  // namespace
+
+// The value of a field, its decimal point moved in its own text: no double's
+// rounding noise ever reaches the CSV.
+TEST(DataCsv, ValuesAreExactDecimals) {
+    expectCells({
+        {"rain 1.1 tenths", 17, " 1.1", 2, "0.11"},
+        {"rain 2.50 tenths", 17, "2.50", 2, "0.25"},
+        {"rain -0", 17, "  -0", 2, "0"},
+        {"rain 1e-6 tenths", 17, "1e-6", 2, "0.0000001"},
+        {"rain 1e-7 tenths", 17, "1e-7", 2, "1e-8"},
+        {"drain 0.9 hundredths", 22, " 0.9", 4, "0.009"},
+        {"drain 1.25 hundredths", 22, "1.25", 4, "0.0125"},
+        {"drain 1E99", 27, "1E99", 6, "1e97"},
+        {"drain -0.5", 32, "-0.5", 8, "-0.005"},
+        {"drain 9999", 37, "9999", 10, "99.99"},
+        {"drain with leading zeros", 37, "0012", 10, "0.12"},
+        {"piezometer 1e14", 42, "1e14", 12, "100000000000000"},
+        {"piezometer 1e15", 47, "1e15", 13, "1e15"},
+        {"piezometer A +7.0", 62, "+7.0", 16, "7"},
+        {"well .5", 77, "  .5", 19, "0.5"},
+        {"well 15E1", 82, "15E1", 20, "150"},
+    });
+}
+
+// Text that a spreadsheet would run as a formula is neutralised with a
+// leading '; control bytes are shown as \xNN and a backslash as \\; numbers
+// stay numbers.
+TEST(DataCsv, TextCellsAreSafeInSpreadsheetsAndTerminals) {
+    expectCells({
+        {"formula", 87, "=1+1", 21, "'=1+1"},
+        {"function", 92, "@SUM(", 22, "'@SUM("},
+        {"plus", 87, "+A1*9", 21, "'+A1*9"},
+        {"minus, not a number", 87, "-1+1", 21, "'-1+1"},
+        {"a negative number", 87, "  -12", 21, "-12"},
+        {"a signed number", 92, "  +12", 22, "+12"},
+        {"escape sequence", 92, "\x1b[2J", 22, "\\x1B[2J"},
+        {"bell and NUL", 87, std::string("a\x07\0b", 4), 21, "a\\x07\\x00b"},
+        {"leading tab", 92, "\t=1", 22, "'\\x09=1"},
+        {"leading carriage return", 87, "\r1", 21, "'\\x0D1"},
+        {"backslash", 87, "a\\b", 21, "a\\\\b"},
+        {"C1 control byte", 92, "\x9b", 22, "\\x9B"},
+        {"comma, quoted", 87, "1,=2", 21, "1,=2"},
+        {"a date that is a formula", 6, "=1+1    ", 0, "'=1+1"},
+        {"a weekday that is one", 15, "@x", 1, "'@x"},
+        {"escapes as weekday", 15, "\x1b\x1b", 1, "\\x1B\\x1B"},
+        {"rain flag", 21, "=", 3, "'="},
+        {"operation flag", 26, "-", 5, "'-"},
+        {"ISO 8859-1 letter", 87, "caf\xe9", 21, "caf\xC3\xA9"},
+    });
+}

@@ -97,18 +97,67 @@ TEST(KeyScript, TokensRepeatsAndTypeAhead) {
     std::string why;
     ASSERT_TRUE(platform::parseKeyScript("UP right*3 ahead:enter a H 7 # 0x1b ctrl-left alt-f4 close space f12", steps, why))
         << why;
-    std::vector<Codes> codes;
-    for (const auto& s : steps) codes.push_back(s.codes);
-    const std::vector<Codes> want = {{0, 72}, {0, 77}, {0, 77}, {0, 77}, {13}, {97}, {72}, {55},
-                                     {35},    {27},    {0, 115}, {0, 107}, {0, 107}, {32}, {0, 134}};
+    std::vector<std::pair<Codes, long>> codes;
+    for (const auto& s : steps) codes.push_back({s.codes, s.count});
+    const std::vector<std::pair<Codes, long>> want = {
+        {{0, 72}, 1}, {{0, 77}, 3}, {{13}, 1},     {{97}, 1},      {{72}, 1},  {{55}, 1},
+        {{35}, 1},    {{27}, 1},    {{0, 115}, 1}, {{0, 107}, 1}, {{0, 107}, 1}, {{32}, 1}, {{0, 134}, 1}};
     EXPECT_EQ(codes, want);
-    EXPECT_TRUE(steps[4].ahead);
-    EXPECT_FALSE(steps[3].ahead);
+    EXPECT_TRUE(steps[2].ahead);
+    EXPECT_FALSE(steps[1].ahead);
+    EXPECT_EQ(platform::keysWaitedFor(steps), 14) << "the typed-ahead enter is not waited for";
 
     for (const char* bad : {"upp", "right*x", "0xZZ", "ctrl-", "ab", "f13"}) {
         EXPECT_FALSE(platform::parseKeyScript(bad, steps, why)) << bad;
         EXPECT_FALSE(why.empty());
     }
+}
+
+TEST(KeyScript, RepeatsStayOneStepAndAnyLineEndSeparates) {
+    struct Case {
+        const char* script;
+        size_t steps;
+        long long waited;
+    } cases[] = {
+        {"a*10000000 a*10000000 a*10000000 a*10000000", 4, 40'000'000},
+        {"enter\r\nup\r\n", 2, 2},
+        {"\r\n\tright*0 \v\fleft\r", 1, 1},
+        {"ahead:x*10000000 up", 2, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<platform::ScriptStep> steps;
+        std::string why;
+        ASSERT_TRUE(platform::parseKeyScript(c.script, steps, why)) << c.script << ": " << why;
+        EXPECT_EQ(steps.size(), c.steps) << c.script;
+        EXPECT_EQ(platform::keysWaitedFor(steps), c.waited) << c.script;
+    }
+    std::string script;
+    for (int i = 0; i < 201; ++i) script += "a*10000000 ";
+    std::vector<platform::ScriptStep> steps;
+    std::string why;
+    EXPECT_FALSE(platform::parseKeyScript(script, steps, why));
+    EXPECT_EQ(why, "the key script holds more than 2000000000 keys");
+    EXPECT_FALSE(platform::parseKeyScript("up \x1b[2J", steps, why));
+    EXPECT_EQ(why, "unknown key token '\\x1B[2J'") << "a control byte is shown, not sent to the terminal";
+}
+
+TEST(KeyReading, ARepeatedKeyIsPressedItsCountOfTimes) {
+    std::vector<platform::ScriptStep> steps;
+    std::string why;
+    ASSERT_TRUE(platform::parseKeyScript("right*2 ahead:x*10000000 down*2", steps, why));
+    platform::HeadlessDisplay display(steps, nullptr);
+    platform::testing::attach(&display);
+    display.open("test", why);
+    std::string read;
+    char ch = 0;
+    for (int i = 0; i < 4; ++i) {
+        UNTPROGDELEN::LEESKEY(ch);
+        read += ch;
+    }
+    EXPECT_EQ(read, "MMPP") << "the x typed while the program was busy are dropped";
+    EXPECT_THROW(UNTPROGDELEN::LEESKEY(ch), platform::Halt) << "the keys ran out";
+    EXPECT_EQ(display.frames(), 5);
+    platform::testing::detach();
 }
 
 TEST(OptionStepping, ArrowsStepWithWrapAroundOtherKeysConfirm) {

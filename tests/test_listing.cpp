@@ -164,7 +164,7 @@ TEST(Listing, PagingAndItsBounds) {
         std::vector<platform::ScriptStep> parsed;
         std::string why;
         ASSERT_TRUE(platform::parseKeyScript(s.keys, parsed, why));
-        frame += parsed.size();
+        frame += static_cast<size_t>(platform::keysWaitedFor(parsed));
         SCOPED_TRACE("cell " + std::to_string(s.cell) + " to record " + std::to_string(s.first));
         ASSERT_LT(frame, r.frames.size());
         EXPECT_TRUE(pageIs(r.frames[frame], recs, s.first, true));

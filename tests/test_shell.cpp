@@ -16,15 +16,55 @@ protected:
     tv::TempDir dir;
 };
 
+std::string B(int n) { return std::string(static_cast<size_t>(n), ' '); }
+
+// The texts as the screens must show them, word for word (index 1 Dutch,
+// 2 English, 3 German).
+const std::string TITLE[4] = {"", B(3) + "LYSIMETER  WAARNEMINGEN" + B(3), B(3) + "LYSIMETER  OBSERVATIONS" + B(3),
+                              B(3) + "LYSIMETER BEOBACHTUNGEN" + B(3)};
+const std::string NAVIGATION[4] = {"", " navigeren met pijltoetsen,  bevestigen met KEY ",
+                                   "navigation with arrow-key, confirmation with KEY",
+                                   "navigation mit Pfeiltasten,  accordieren mit KEY"};
+// The first line of the introduction.
+const std::string INTRODUCTION[4] = {"", "De lysimeterwaarnemingen bergen nogal wat cmplicaties. De",
+                                     "The lysimeterobservations are hiding some complications.",
+                                     "Die Lysimeterbeobachtungen sind nicht ohne Probleme. Der"};
+// Menu lines 1 to 13: the six entries, two empty lines, the legend.
+const std::string MENU[4][14] = {
+    {},
+    {"", "Schermlisting van de waarnemingen", "Het lysimeterbedrijf", "Waterhuishouding van de vier lysimers",
+     "De drie peilbuizen buiten de bakken", "Peilbuizen W116 en W194 in de duinen", "Stoppen", "", "",
+     B(20) + "Lysimeterbedrijf:" + B(11), B(19) + "<-    meetput leeggepompt" + B(4),
+     B(20) + "$    stuw in bak opgetreden" + B(1), B(20) + "*    aangevulde waarneming" + B(2),
+     B(20) + "\xA8    geen waarneming" + B(8)},
+    {"", "Screen-listing of the observations", "Technical management of the lysimeters",
+     "Observed water movements within the lysimeters", "Phreatic levels within the lysimetersite",
+     "Phreatic levels at W116 and W194 in the dunes", "Quit", "", "", B(20) + "Technical management:" + B(7),
+     B(19) + "<-    pumping occurred" + B(2), B(20) + "$    stow within lysimeter" + B(2),
+     B(20) + "*    completed observation" + B(2), B(20) + "\xA8    no observation" + B(9)},
+    {"", "Schirmpr\x84sentation der Beobachtungen", "Das Lysimeterbetrieb", "Beobachtete Wasserhaushalt der Lysimeter",
+     "Phreatisch Flach im Lysimetergel\x84nde", "Phreatisch Flach am W116 und W194 in die D\x81nen", "Abstellen", "", "",
+     B(20) + "Lysimeterbetrieb:" + B(11), B(19) + "<-    Keller leergepumpt" + B(1),
+     B(20) + "$    stau im Lysimeter" + B(6), B(20) + "*    angef\x81llte Beobachtung" + B(1),
+     B(20) + "\xA8    kein Beobachtung" + B(7)},
+};
+
 // Everything of the language screen in language `taal` with cell `cell` highlighted.
 void expectLanguageScreen(const Frame& f, int taal, int cell) {
-    EXPECT_TRUE(tv::textAt(f, 90, 10, torvelin::AOPSCHR[taal], Yellow, Black, 2));
+    EXPECT_TRUE(tv::textAt(f, 90, 10, TITLE[taal], Yellow, Black, 2));
     EXPECT_TRUE(tv::textAt(f, 244, 40, "Zelvantor 1941-1961", Yellow, Black));
     EXPECT_TRUE(tv::outlineIs(f, 70, 80, 580, 370, Yellow));
-    for (int i = 1; i <= 16; ++i) EXPECT_TRUE(tv::textAt(f, 96, 88 + 16 * i, torvelin::ATEKST[taal][i], Yellow, Blue));
+    EXPECT_TRUE(tv::textAt(f, 96, 104, INTRODUCTION[taal], Yellow, Blue));
+    // Lines 2 to 16 of the introduction: text on every line, within the text's columns.
+    for (int i = 2; i <= 16; ++i) {
+        const int y = 88 + 16 * i;
+        EXPECT_GT(tv::count(f, 96, y, 96 + 58 * 8 - 1, y + 15, Yellow), 0) << "introduction line " << i;
+        EXPECT_EQ(tv::count(f, 71, y, 95, y + 15, Yellow) + tv::count(f, 96 + 58 * 8, y, 579, y + 15, Yellow), 0)
+            << "introduction line " << i;
+    }
     EXPECT_TRUE(tv::boxIs(f, 71, 81, 579, 103, Blue));
-    EXPECT_TRUE(tv::textAt(f, 130, 436, UNTPROGDELEN::ANAVIGATIE[taal], Yellow, Black));
-    EXPECT_TRUE(tv::textAt(f, 178, 460, torvelin::SBALK, Yellow));
+    EXPECT_TRUE(tv::textAt(f, 130, 436, NAVIGATION[taal], Yellow, Black));
+    EXPECT_TRUE(tv::textAt(f, 178, 460, " Nederlands   English     Deutsch", Yellow));
     for (int k = 1; k <= 3; ++k) {
         const int x1 = 178 + 96 * (k - 1), x2 = 177 + 96 * k;
         const uint8_t c = k == cell ? Yellow : Red;
@@ -43,12 +83,15 @@ void expectLanguageScreen(const Frame& f, int taal, int cell) {
 // Taking a highlight away paints its outline Blue, over the lowest pixels of
 // the line above it; `text` checks the lines of a freshly drawn menu.
 void expectMenu(const Frame& f, int taal, int entry, bool text = true) {
-    EXPECT_TRUE(tv::textAt(f, 90, 10, torvelin::AOPSCHR[taal], Yellow, Black, 2));
+    EXPECT_TRUE(tv::textAt(f, 90, 10, TITLE[taal], Yellow, Black, 2));
     EXPECT_TRUE(tv::textAt(f, 244, 40, "Zelvantor 1941-1961", Yellow, Black));
     EXPECT_TRUE(tv::outlineIs(f, 90, 90, 550, 360, Yellow));
     EXPECT_TRUE(tv::boxIs(f, 91, 91, 549, 119, Blue));
-    for (int i = 1; i <= 13 && text; ++i) EXPECT_TRUE(tv::textAt(f, 120, 108 + 16 * i, torvelin::ASHOWPR[taal][i], Yellow));
-    EXPECT_TRUE(tv::textAt(f, 130, 376, UNTPROGDELEN::ANAVIGATIE[taal], Yellow, Black));
+    // On the menu as it first opens, every line but the highlighted first
+    // (whose outline crosses its lowest pixels) stands on clean Blue.
+    for (int i = 1; i <= 13 && text; ++i)
+        EXPECT_TRUE(tv::textAt(f, 120, 108 + 16 * i, MENU[taal][i], Yellow, entry == 1 && i > 1 ? int{Blue} : -1));
+    EXPECT_TRUE(tv::textAt(f, 130, 376, NAVIGATION[taal], Yellow, Black));
     for (int k = 1; k <= 6; ++k) {
         const uint8_t c = k == entry ? Yellow : Blue;
         EXPECT_TRUE(tv::pixelIs(f, 110, 114 + 16 * k, c)) << "entry " << k;

@@ -1,13 +1,7 @@
 #include "data_common.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 
 namespace tvdata {
 
@@ -65,33 +59,70 @@ std::string iso(const Date& d) {
     return b;
 }
 
-bool readObservations(const std::string& name, ObsFile& out, std::string& why) {
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        why = "cannot open " + name + ": " + std::strerror(errno);
+bool ObsReader::open(const std::string& name, std::string& why) {
+    name_ = name;
+    error_.clear();
+    std::string reason;
+    if (!file_.open(name, reason)) {
+        // A folder opens but cannot be read as a file.
+        platform::FileInfo info;
+        std::string ignored;
+        const bool folder = platform::lookUp(name, info, ignored) && info.kind == platform::FileKind::Folder;
+        why = (folder ? "cannot read " : "cannot open ") + name + ": " + reason;
         return false;
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        why = "cannot read " + name + ": " + std::strerror(S_ISDIR(st.st_mode) ? EISDIR : errno);
-        close(fd);
+    if (!file_.regular()) {
+        why = "cannot read " + name + ": not a regular file (a device, a pipe or a socket)";
+        file_.close();
         return false;
     }
-    out.name = name;
-    out.bytes.clear();
-    char buf[65536];
-    for (;;) {
-        const ssize_t r = read(fd, buf, sizeof buf);
-        if (r < 0 && errno == EINTR) continue;
+    size_ = file_.size();
+    offset_ = 0;
+    have_ = pos_ = 0;
+    records_ = 0;
+    tail_ = 0;
+    block_.resize(1024 * static_cast<size_t>(UNTLYSI0::RECLEN));
+    return true;
+}
+
+// Moves what is left of the block to its start and reads on up to a full
+// block or the size the file had when it was opened.
+bool ObsReader::fill() {
+    const size_t left = have_ - pos_;
+    for (size_t i = 0; i < left; ++i) block_[i] = block_[pos_ + i];
+    have_ = left;
+    pos_ = 0;
+    while (have_ < block_.size() && offset_ < size_) {
+        size_t want = block_.size() - have_;
+        if (static_cast<int64_t>(want) > size_ - offset_) want = static_cast<size_t>(size_ - offset_);
+        std::string reason;
+        const int64_t r = file_.readAt(block_.data() + have_, want, offset_, reason);
         if (r < 0) {
-            why = "cannot read " + name + ": " + std::strerror(errno);
-            close(fd);
+            error_ = "cannot read " + name_ + ": " + reason;
             return false;
         }
-        if (r == 0) break;
-        out.bytes.append(buf, static_cast<size_t>(r));
+        if (r == 0) {
+            error_ = "cannot read " + name_ + ": it became shorter while it was read";
+            return false;
+        }
+        have_ += static_cast<size_t>(r);
+        offset_ += r;
     }
-    close(fd);
+    return true;
+}
+
+bool ObsReader::next(std::string_view& rec) {
+    const size_t len = UNTLYSI0::RECLEN;
+    if (have_ - pos_ < len) {
+        if (!error_.empty() || !fill()) return false;
+        if (have_ - pos_ < len) {
+            tail_ = have_ - pos_;
+            return false;
+        }
+    }
+    rec = std::string_view(block_.data() + pos_, len);
+    pos_ += len;
+    ++records_;
     return true;
 }
 
@@ -131,63 +162,81 @@ bool taken(std::string_view rec, const Series& s) {
     }
 }
 
-bool writeOutput(const std::string& name, const std::string& content, std::string& why) {
-    if (name.empty() || name == "-") {
-        if (std::fwrite(content.data(), 1, content.size(), stdout) != content.size() || std::fflush(stdout) != 0) {
-            why = std::string("cannot write to standard output: ") + std::strerror(errno);
-            return false;
+std::string exactDecimal(std::string_view t, int shift) {
+    size_t i = 0;
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+    // value = digits x 10^power
+    std::string digits;
+    int64_t power = -shift;
+    bool point = false;
+    for (; i < t.size() && ((t[i] >= '0' && t[i] <= '9') || (t[i] == '.' && !point)); ++i) {
+        if (t[i] == '.') {
+            point = true;
+        } else {
+            digits += t[i];
+            if (point) --power;
         }
-        return true;
     }
-    const size_t slash = name.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
-    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    if (base.empty()) {
-        why = "cannot write " + name + ": it names a folder";
-        return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        bool minus = false;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) minus = t[i++] == '-';
+        int64_t e = 0;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) e = e < 1'000'000'000 ? e * 10 + (t[i] - '0') : e;
+        power += minus ? -e : e;
     }
-    struct stat st;
-    if (stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        why = "cannot write " + name + ": it is a folder";
-        return false;
+    const size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return "0";
+    digits.erase(0, first);
+    while (digits.back() == '0') {
+        digits.pop_back();
+        ++power;
     }
-    std::string tmp = (dir == "/" ? "/" : dir + "/") + "." + base + ".XXXXXX";
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) {
-        why = "cannot write " + name + ": " + std::strerror(errno);
-        return false;
+    const int64_t n = static_cast<int64_t>(digits.size());
+    const int64_t top = n - 1 + power;  // the power of ten of the first digit
+    std::string r = negative ? "-" : "";
+    if (top < -7 || top > 14) {
+        r += digits[0];
+        if (n > 1) r += "." + digits.substr(1);
+        return r + "e" + std::to_string(top);
     }
-    auto fail = [&](int err) {
-        close(fd);
-        unlink(tmp.c_str());
-        why = "cannot write " + name + ": " + std::strerror(err);
-        return false;
-    };
-    // The file gets the mode a newly created file would get.
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(fd, 0666 & ~mask) != 0) return fail(errno);
-    size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t w = write(fd, content.data() + done, content.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) return fail(errno);
-        done += static_cast<size_t>(w);
+    if (power >= 0) return r + digits + std::string(static_cast<size_t>(power), '0');
+    if (top >= 0) {
+        const size_t whole = static_cast<size_t>(top + 1);
+        return r + digits.substr(0, whole) + "." + digits.substr(whole);
     }
-    if (fsync(fd) != 0) return fail(errno);
-    if (close(fd) != 0) {
-        const int err = errno;
-        unlink(tmp.c_str());
-        why = "cannot write " + name + ": " + std::strerror(err);
-        return false;
+    return r + "0." + std::string(static_cast<size_t>(-top - 1), '0') + digits;
+}
+
+std::string textCell(std::string_view raw) {
+    // A plain number stays a number: -12 is not a formula.
+    const bool number = !raw.empty() && raw[0] != ' ' && raw[0] != '\t' && UNTLYSI0::ISGETAL(raw);
+    const bool formula = !raw.empty() && !number && std::string_view("=+-@\t\r").find(raw[0]) != std::string_view::npos;
+    std::string s = formula ? "'" : "";
+    for (unsigned char c : raw) {
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+            static const char HEX[] = "0123456789ABCDEF";
+            s += "\\x";
+            s += HEX[c >> 4];
+            s += HEX[c & 15];
+        } else if (c == '\\') {
+            s += "\\\\";
+        } else if (c < 0x80) {
+            s += static_cast<char>(c);
+        } else {
+            s += static_cast<char>(0xC0 | (c >> 6));
+            s += static_cast<char>(0x80 | (c & 0x3F));
+        }
     }
-    if (rename(tmp.c_str(), name.c_str()) != 0) {
-        const int err = errno;
-        unlink(tmp.c_str());
-        why = "cannot write " + name + ": " + std::strerror(err);
-        return false;
+    if (s.find_first_of(",\"") == std::string::npos) return s;
+    std::string q = "\"";
+    for (char c : s) {
+        if (c == '"') q += '"';
+        q += c;
     }
-    return true;
+    return q + "\"";
 }
 
 std::string shortest(double v) {

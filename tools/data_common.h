@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "UNTLYSI0.h"
+#include "platform/file.h"
 
 namespace tvdata {
 
@@ -30,17 +31,38 @@ constexpr int FIRST_YEAR = 1941, FIRST_MONTH = 6, FIRST_DAY = 1;
 
 // ---- the observation file ---------------------------------------------------
 
-struct ObsFile {
-    std::string name;
-    std::string bytes;
-    size_t records() const { return bytes.size() / UNTLYSI0::RECLEN; }
-    size_t tail() const { return bytes.size() % UNTLYSI0::RECLEN; }
-    std::string_view record(size_t n) const {
-        return std::string_view(bytes).substr(n * UNTLYSI0::RECLEN, UNTLYSI0::RECLEN);
-    }
+// Reads an observation file record by record, a block of records at a time:
+// memory stays the same whatever the file's size. Only a regular file is
+// read, and only as far as its size when it was opened: a device, a pipe or
+// a socket could block or never end, a file that grows meanwhile would never
+// end either.
+class ObsReader {
+public:
+    // False, with a one-line reason ("cannot open NAME: ..."), when it
+    // cannot be read.
+    bool open(const std::string& name, std::string& why);
+    const std::string& name() const { return name_; }
+    platform::FileId id() const { return file_.id(); }
+    // The next whole record; false at the end of the file, or when a read
+    // failed (then error() says why).
+    bool next(std::string_view& rec);
+    // Whole records read so far.
+    long records() const { return records_; }
+    // At the end: the bytes after the last whole record.
+    size_t tail() const { return tail_; }
+    const std::string& error() const { return error_; }
+
+private:
+    bool fill();
+
+    platform::InFile file_;
+    std::string name_, error_;
+    std::vector<char> block_;
+    size_t have_ = 0, pos_ = 0;  // bytes in the block, and the next record's place in it
+    int64_t offset_ = 0, size_ = 0;
+    long records_ = 0;
+    size_t tail_ = 0;
 };
-// Reads the whole file; false with a one-line reason when it cannot be read.
-bool readObservations(const std::string& name, ObsFile& out, std::string& why);
 
 // copy(record, p, n) with 1-based p, as the viewer's VELD.
 inline std::string_view field(std::string_view rec, int p, int n) {
@@ -85,9 +107,20 @@ inline bool opDammed(int q) { return q >= 4 && q <= 7; }
 
 // ---- output -------------------------------------------------------------------
 
-// Writes `content` to `name` through a temporary file in the same folder and a
-// rename, so that the file is either whole or not there; "-" or "" is stdout.
-bool writeOutput(const std::string& name, const std::string& content, std::string& why);
+// The text of a number field in the unit of its column: the decimal point of
+// the field's own text moved `shift` places to the left (rainfall 1, drain 2),
+// so " 1.1" tenths give 0.11 exactly. Plain decimals (no exponent, no leading
+// zeros, no trailing zeros after the point, "0" for zero of either sign) while
+// the first digit stands between 10^-7 and 10^14; beyond that d.ddde±N with
+// every digit of the field. `t` must be a number by the number rule.
+std::string exactDecimal(std::string_view t, int shift);
+
+// One CSV cell holding text of the record (RFC 4180 quoting). Text that a
+// spreadsheet would take for a formula (starting with =, +, -, @, a tab or a
+// carriage return, and not a plain number) gets a leading '. Control bytes
+// (0x00-0x1F, 0x7F-0x9F) are written as \xNN and a backslash as \\; other
+// bytes above 127 are taken as ISO 8859-1 and written as UTF-8.
+std::string textCell(std::string_view raw);
 
 // The shortest text that reads back as `v` ("2.5", "0", "-12").
 std::string shortest(double v);
@@ -95,8 +128,10 @@ std::string shortest(double v);
 // ---- subcommands ------------------------------------------------------------------
 
 std::string makeSample();
-int runCheck(const ObsFile& f, long maxPerKind, std::string& out);
-std::string makeCsv(const ObsFile& f, long& emptied);
-std::string makeSummary(const ObsFile& f, long& undated);
+// Each writes as it reads and stops when `out` fails or a read fails (see
+// f.error()).
+int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out);
+void writeCsv(ObsReader& f, platform::OutFile& out, long& emptied);
+std::string makeSummary(ObsReader& f, long& undated);
 
 }  // namespace tvdata

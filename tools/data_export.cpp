@@ -14,38 +14,11 @@ namespace {
 
 using namespace UNTLYSI0;
 
-// The record's bytes are single-byte text; bytes above 127 are taken as
-// ISO 8859-1 and written as UTF-8.
-std::string utf8(std::string_view s) {
-    std::string r;
-    for (unsigned char c : s) {
-        if (c < 0x80) {
-            r += static_cast<char>(c);
-        } else {
-            r += static_cast<char>(0xC0 | (c >> 6));
-            r += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return r;
-}
-
 std::string_view trim(std::string_view s) {
     const size_t a = s.find_first_not_of(' ');
     if (a == std::string_view::npos) return {};
     const size_t b = s.find_last_not_of(' ');
     return s.substr(a, b - a + 1);
-}
-
-// One CSV cell: quoted when it holds a comma, a quote or a line end.
-std::string cell(std::string_view raw) {
-    const std::string s = utf8(raw);
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-    std::string r = "\"";
-    for (char c : s) {
-        if (c == '"') r += '"';
-        r += c;
-    }
-    return r + "\"";
 }
 
 // The value of a number field in the unit of its column, or empty.
@@ -56,44 +29,42 @@ std::string value(std::string_view rec, const Series& s, long& emptied) {
         ++emptied;
         return "";
     }
-    const double v = LEESGETAL(t);
-    if (s.kind == Kind::Rain) return shortest(v / 10);
-    if (s.kind == Kind::Drain) return shortest(v / 100);
-    return shortest(v);
+    return exactDecimal(t, s.kind == Kind::Rain ? 1 : s.kind == Kind::Drain ? 2 : 0);
 }
 
-std::string flagCell(char c) { return c == ' ' ? "" : cell(std::string_view(&c, 1)); }
+std::string flagCell(char c) { return c == ' ' ? "" : textCell(std::string_view(&c, 1)); }
 
 }  // namespace
 
-std::string makeCsv(const ObsFile& f, long& emptied) {
+void writeCsv(ObsReader& f, platform::OutFile& out, long& emptied) {
     const auto& series = allSeries();
-    std::string out = "date,weekday";
+    std::string line = "date,weekday";
     for (const Series& s : series) {
         switch (s.kind) {
-        case Kind::Rain: out += ",rain [mm],rain flag"; break;
-        case Kind::Drain: out += std::string(",") + s.name + " drain [mm]," + s.name + " flag"; break;
-        case Kind::TankPb: out += std::string(",") + s.name + " [reading]"; break;
-        default: out += std::string(",") + s.name + " [cm NAP]"; break;
+        case Kind::Rain: line += ",rain [mm],rain flag"; break;
+        case Kind::Drain: line += std::string(",") + s.name + " drain [mm]," + s.name + " flag"; break;
+        case Kind::TankPb: line += std::string(",") + s.name + " [reading]"; break;
+        default: line += std::string(",") + s.name + " [cm NAP]"; break;
         }
     }
-    out += ",Q 87-91 [as recorded],Q 92-96 [as recorded]\r\n";
+    line += ",Q 87-91 [as recorded],Q 92-96 [as recorded]\r\n";
+    out.write(line);
     emptied = 0;
-    for (size_t i = 0; i < f.records(); ++i) {
-        const std::string_view rec = f.record(i);
+    std::string_view rec;
+    while (out.ok() && f.next(rec)) {
         Date d;
         const std::string_view dtext = field(rec, POSDATUM, 8);
-        out += parseDate(dtext, d) ? iso(d) : cell(trim(dtext));
-        out += ',' + cell(trim(field(rec, POSWEEKDAG, 2)));
+        line = parseDate(dtext, d) ? iso(d) : textCell(trim(dtext));
+        line += ',' + textCell(trim(field(rec, POSWEEKDAG, 2)));
         for (const Series& s : series) {
-            out += ',' + value(rec, s, emptied);
-            if (s.kind == Kind::Rain || s.kind == Kind::Drain) out += ',' + flagCell(at(rec, s.flag));
+            line += ',' + value(rec, s, emptied);
+            if (s.kind == Kind::Rain || s.kind == Kind::Drain) line += ',' + flagCell(at(rec, s.flag));
         }
-        out += ',' + cell(trim(field(rec, 87, 5)));
-        out += ',' + cell(trim(field(rec, 92, 5)));
-        out += "\r\n";
+        line += ',' + textCell(trim(field(rec, 87, 5)));
+        line += ',' + textCell(trim(field(rec, 92, 5)));
+        line += "\r\n";
+        out.write(line);
     }
-    return out;
 }
 
 namespace {
@@ -120,13 +91,13 @@ void add(std::string& out, const char* fmt, ...) {
 
 }  // namespace
 
-std::string makeSummary(const ObsFile& f, long& undated) {
+std::string makeSummary(ObsReader& f, long& undated) {
     const auto& series = allSeries();
-    std::map<int, Year> years;
+    std::map<int, Year> years;  // at most 10,000: a date has four digits of year
     Year all;
     undated = 0;
-    for (size_t i = 0; i < f.records(); ++i) {
-        const std::string_view rec = f.record(i);
+    std::string_view rec;
+    while (f.next(rec)) {
         Date d;
         if (!parseDate(field(rec, POSDATUM, 8), d)) {
             ++undated;

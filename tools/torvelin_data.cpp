@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,9 @@ const char* const TOOL_HELP =
     "  check [--max N] [FILE]   report what the viewer would show wrongly or not at all\n"
     "  csv [-o OUT] [FILE]      one CSV row a day, units in the header, gaps as empty cells\n"
     "  summary [FILE]           per year: rain, drain, operation markers, readings\n"
-    "  sample [-o OUT]          write the synthetic sample record (1 June 1941 to 31 Dec 1961)\n"
+    "  sample [-o OUT] [--force]  write the synthetic sample record (1 June 1941 to 31 Dec 1961)\n"
     "\n"
+    "FILE must be a regular file; it is read, never written. -o OUT: see csv --help.\n"
     "torvelin-data COMMAND --help tells more about each command.\n"
     "Status: 0 done (check: no faults), 1 check found faults, 2 usage error or\n"
     "a file that cannot be read or written.\n";
@@ -66,8 +69,20 @@ const char* const CSV_HELP =
     "A reading whose flag says it was not taken is an empty cell, never 0: a drain with\n"
     "operation flag 9, a piezometer or dune well without its \"9\". A blank field is an\n"
     "empty cell; so is a field that is not a number (counted on stderr; see check).\n"
+    "Values are exact decimals of the field's text (rain \" 1.1\" is 0.11): plain\n"
+    "from 1e-7 up to 1e15, beyond that with an exponent and every digit (1e97).\n"
     "\n"
-    "  -o OUT    write to OUT (whole or not at all) instead of standard output\n";
+    "Text cells (a date that is not one, weekday, flags, Q columns): a cell that a\n"
+    "spreadsheet would take for a formula (it starts with = + - @, a tab or a carriage\n"
+    "return and is not a plain number such as -12) gets a leading '. Control bytes\n"
+    "(0x00-0x1F, 0x7F-0x9F) are written as \\xNN, a backslash as \\\\.\n"
+    "\n"
+    "  -o OUT    write to OUT instead of standard output. A new name or an existing\n"
+    "            regular file is written under a temporary name in OUT's folder and\n"
+    "            renamed over it only when whole, keeping the replaced file's\n"
+    "            permissions and owner; a link to a regular file has that file\n"
+    "            replaced. A device, a pipe or /dev/stdout is written in place.\n"
+    "            OUT may not be FILE itself (through any name or link).\n";
 
 const char* const SUMMARY_HELP =
     "usage: torvelin-data summary [FILE]\n"
@@ -79,13 +94,15 @@ const char* const SUMMARY_HELP =
     "reading. Blank and malformed fields add nothing to the totals.\n";
 
 const char* const SAMPLE_HELP =
-    "usage: torvelin-data sample [-o OUT]\n"
+    "usage: torvelin-data sample [-o OUT] [--force]\n"
     "\n"
     "Writes a synthetic observation record, one record a day from 1 June 1941 to\n"
     "31 December 1961 (7519 records), made from a fixed seed: every run writes the\n"
     "same bytes. It is not the station's data.\n"
     "\n"
-    "  -o OUT    write to OUT (whole or not at all) instead of standard output\n";
+    "  -o OUT    write to OUT instead of standard output, as csv does (see csv --help)\n"
+    "  --force   replace OUT when it is an existing file; without it sample refuses\n"
+    "            (a device, a pipe or /dev/stdout is written all the same)\n";
 
 int usage(const std::string& cmd, const std::string& msg) {
     std::fprintf(stderr, "torvelin-data%s%s: %s (see torvelin-data%s%s --help)\n", cmd.empty() ? "" : " ", cmd.c_str(),
@@ -102,13 +119,17 @@ struct Options {
     bool help = false;
     std::string out;
     bool hasOut = false;
+    bool force = false;
     long max = LONG_MAX;
     std::vector<std::string> files;
 };
 
+struct Allowed {
+    bool out = false, max = false, file = false, force = false;
+};
+
 // Parses the options a command allows; false with the message in `why`.
-bool parse(const std::vector<std::string>& args, bool allowOut, bool allowMax, bool allowFile, Options& o,
-           std::string& why) {
+bool parse(const std::vector<std::string>& args, Allowed allow, Options& o, std::string& why) {
     bool endOfOptions = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -116,7 +137,9 @@ bool parse(const std::vector<std::string>& args, bool allowOut, bool allowMax, b
             endOfOptions = true;
         } else if (!endOfOptions && (a == "--help" || a == "-h")) {
             o.help = true;
-        } else if (!endOfOptions && allowOut && (a == "-o" || a == "--output" || a.rfind("--output=", 0) == 0)) {
+        } else if (!endOfOptions && allow.force && a == "--force") {
+            o.force = true;
+        } else if (!endOfOptions && allow.out && (a == "-o" || a == "--output" || a.rfind("--output=", 0) == 0)) {
             std::string v;
             if (a.rfind("--output=", 0) == 0) v = a.substr(9);
             else if (i + 1 < args.size()) v = args[++i];
@@ -125,7 +148,7 @@ bool parse(const std::vector<std::string>& args, bool allowOut, bool allowMax, b
             if (o.hasOut) return why = "only one output file", false;
             o.out = v;
             o.hasOut = true;
-        } else if (!endOfOptions && allowMax && (a == "--max" || a.rfind("--max=", 0) == 0)) {
+        } else if (!endOfOptions && allow.max && (a == "--max" || a.rfind("--max=", 0) == 0)) {
             std::string v;
             if (a.rfind("--max=", 0) == 0) v = a.substr(6);
             else if (i + 1 < args.size()) v = args[++i];
@@ -133,13 +156,16 @@ bool parse(const std::vector<std::string>& args, bool allowOut, bool allowMax, b
             char* end = nullptr;
             errno = 0;
             const long n = std::strtol(v.c_str(), &end, 10);
+            const bool digits = !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
+            if (digits && errno == ERANGE)
+                return why = "option --max " + v + " is too large; the largest is " + std::to_string(LONG_MAX), false;
             if (v.empty() || *end != '\0' || errno != 0 || n < 0)
                 return why = "option --max needs a whole number of 0 or more, not '" + v + "'", false;
             o.max = n;
         } else if (!endOfOptions && a.size() > 1 && a[0] == '-') {
             return why = "unknown option '" + a + "'", false;
         } else {
-            if (!allowFile) return why = "unexpected argument '" + a + "'", false;
+            if (!allow.file) return why = "unexpected argument '" + a + "'", false;
             o.files.push_back(a);
         }
     }
@@ -147,62 +173,117 @@ bool parse(const std::vector<std::string>& args, bool allowOut, bool allowMax, b
     return true;
 }
 
-bool load(const std::string& cmd, const Options& o, tvdata::ObsFile& f, int& status) {
+// Opens the observation file, never one that standard output writes into.
+bool load(const std::string& cmd, const Options& o, tvdata::ObsReader& f, int& status) {
     const std::string name = o.files.empty() ? UNTLYSI0::FILENAAM : o.files[0];
     std::string why;
-    if (!tvdata::readObservations(name, f, why)) {
+    if (!f.open(name, why)) {
         status = fail(cmd, why);
+        return false;
+    }
+    const platform::FileInfo out = platform::standardOutput();
+    if ((!o.hasOut || o.out == "-") && out.kind == platform::FileKind::Regular && out.id == f.id()) {
+        status = fail(cmd, "will not write to standard output: it is the observation file " + name + " itself");
         return false;
     }
     return true;
 }
 
-}  // namespace
+// Opens OUT by the output rules; false, with the message given, when it may not be written.
+bool openOutput(const std::string& cmd, const Options& o, const tvdata::ObsReader* input, platform::OutFile& out,
+                int& status) {
+    const std::string name = o.hasOut ? o.out : "-";
+    std::string why;
+    if (name != "-") {
+        platform::FileInfo info;
+        if (!platform::lookUp(name, info, why)) {
+            status = fail(cmd, "cannot write " + name + ": " + why);
+            return false;
+        }
+        if (input && info.kind != platform::FileKind::Missing && info.id == input->id()) {
+            status = fail(cmd, "will not write " + name + ": it is the observation file " + input->name() +
+                                   " itself (nothing was written)");
+            return false;
+        }
+        const bool file = info.kind == platform::FileKind::Regular || (info.kind == platform::FileKind::Missing && info.link);
+        if (cmd == "sample" && !o.force && file && !(platform::standardOutput().id == info.id)) {
+            status = fail(cmd, "will not replace " + name + ": it exists (--force replaces it)");
+            return false;
+        }
+    }
+    if (!out.open(name, platform::OutFile::Mode::Given, why)) {
+        status = fail(cmd, "cannot write " + name + ": " + why);
+        return false;
+    }
+    return true;
+}
 
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+// Puts the output in place; false, with the message given, when any of it failed.
+bool finishOutput(const std::string& cmd, const Options& o, platform::OutFile& out, int& status) {
+    std::string why;
+    if (out.commit(why)) return true;
+    const std::string name = o.hasOut && o.out != "-" ? o.out : "standard output";
+    status = fail(cmd, "cannot write " + (o.hasOut && o.out != "-" ? name : "to " + name) + ": " + why);
+    return false;
+}
+
+// Help on standard output; status 2 when it could not be written.
+// Writes a help text, or the version line alone when `text` is null; every
+// help text ends with the version.
+int help(const char* text) {
+    if (text) std::printf("%s\n", text);
+    std::printf("%s\n", torvelin_version::line("torvelin-data").c_str());
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "torvelin-data: cannot write to standard output: %s\n",
+                 errno ? std::strerror(errno) : "write error");
+    return 2;
+}
+
+int command(std::vector<std::string> args) {
     if (args.empty()) return usage("", "no command given");
     const std::string cmd = args[0];
-    if (cmd == "--help" || cmd == "-h" || cmd == "help") {
-        std::printf("%s\n%s\n", TOOL_HELP, torvelin_version::line("torvelin-data").c_str());
-        return 0;
-    }
-    if (cmd == "--version") {
-        std::printf("%s\n", torvelin_version::line("torvelin-data").c_str());
-        return 0;
-    }
+    if (cmd == "--help" || cmd == "-h" || cmd == "help") return help(TOOL_HELP);
+    if (cmd == "--version") return help(nullptr);
     args.erase(args.begin());
     Options o;
     std::string why;
     int status = 0;
+    platform::OutFile out;
 
     if (cmd == "sample") {
-        if (!parse(args, true, false, false, o, why)) return usage(cmd, why);
-        if (o.help) return std::fputs(SAMPLE_HELP, stdout), 0;
-        if (!tvdata::writeOutput(o.out, tvdata::makeSample(), why)) return fail(cmd, why);
-        return 0;
+        if (!parse(args, {.out = true, .force = true}, o, why)) return usage(cmd, why);
+        if (o.help) return help(SAMPLE_HELP);
+        if (!openOutput(cmd, o, nullptr, out, status)) return status;
+        out.write(tvdata::makeSample());
+        return finishOutput(cmd, o, out, status) ? 0 : status;
     }
     if (cmd == "check") {
-        if (!parse(args, false, true, true, o, why)) return usage(cmd, why);
-        if (o.help) return std::fputs(CHECK_HELP, stdout), 0;
-        tvdata::ObsFile f;
-        if (!load(cmd, o, f, status)) return status;
-        std::string text;
-        status = tvdata::runCheck(f, o.max, text);
-        if (!tvdata::writeOutput("", text, why)) return fail(cmd, why);
-        return status;
+        if (!parse(args, {.max = true, .file = true}, o, why)) return usage(cmd, why);
+        if (o.help) return help(CHECK_HELP);
+        tvdata::ObsReader f;
+        if (!load(cmd, o, f, status) || !openOutput(cmd, o, &f, out, status)) return status;
+        const int found = tvdata::runCheck(f, o.max, out);
+        if (!finishOutput(cmd, o, out, status)) return status;
+        if (!f.error().empty()) return fail(cmd, f.error());
+        return found;
     }
     if (cmd == "csv") {
-        if (!parse(args, true, false, true, o, why)) return usage(cmd, why);
-        if (o.help) return std::fputs(CSV_HELP, stdout), 0;
-        tvdata::ObsFile f;
-        if (!load(cmd, o, f, status)) return status;
+        if (!parse(args, {.out = true, .file = true}, o, why)) return usage(cmd, why);
+        if (o.help) return help(CSV_HELP);
+        tvdata::ObsReader f;
+        if (!load(cmd, o, f, status) || !openOutput(cmd, o, &f, out, status)) return status;
         long emptied = 0;
-        const std::string text = tvdata::makeCsv(f, emptied);
-        if (!tvdata::writeOutput(o.out, text, why)) return fail(cmd, why);
+        tvdata::writeCsv(f, out, emptied);
+        if (!f.error().empty()) {
+            // A file under OUT's name is never left half written.
+            out.abort();
+            return fail(cmd, f.error());
+        }
+        if (!finishOutput(cmd, o, out, status)) return status;
         if (f.tail() != 0)
             std::fprintf(stderr, "torvelin-data csv: the last %zu bytes of %s are not a whole record and were left out\n",
-                         f.tail(), f.name.c_str());
+                         f.tail(), f.name().c_str());
         if (emptied > 0)
             std::fprintf(stderr,
                          "torvelin-data csv: %ld field(s) that are not numbers were written as empty cells "
@@ -211,13 +292,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cmd == "summary") {
-        if (!parse(args, false, false, true, o, why)) return usage(cmd, why);
-        if (o.help) return std::fputs(SUMMARY_HELP, stdout), 0;
-        tvdata::ObsFile f;
-        if (!load(cmd, o, f, status)) return status;
+        if (!parse(args, {.file = true}, o, why)) return usage(cmd, why);
+        if (o.help) return help(SUMMARY_HELP);
+        tvdata::ObsReader f;
+        if (!load(cmd, o, f, status) || !openOutput(cmd, o, &f, out, status)) return status;
         long undated = 0;
         const std::string text = tvdata::makeSummary(f, undated);
-        if (!tvdata::writeOutput("", text, why)) return fail(cmd, why);
+        if (!f.error().empty()) return fail(cmd, f.error());
+        out.write(text);
+        if (!finishOutput(cmd, o, out, status)) return status;
         if (undated > 0)
             std::fprintf(stderr,
                          "torvelin-data summary: %ld record(s) without a valid date were left out "
@@ -226,4 +309,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     return usage("", "unknown command '" + cmd + "'");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return command(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc&) {
+        std::fputs("torvelin-data: out of memory\n", stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "torvelin-data: %s\n", e.what());
+    }
+    return 2;
 }

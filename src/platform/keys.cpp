@@ -171,7 +171,19 @@ bool tokenCodes(std::string_view token, std::vector<uint8_t>& codes, std::string
         if (!codes.empty()) return true;
     }
     codes.clear();
-    why = "unknown key token '" + std::string(token) + "'";
+    // The token as it can be shown on a terminal: control bytes as \xNN.
+    std::string shown;
+    for (unsigned char c : token) {
+        if (c >= 32 && c != 127) {
+            shown += static_cast<char>(c);
+        } else {
+            static const char HEX[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += HEX[c >> 4];
+            shown += HEX[c & 15];
+        }
+    }
+    why = "unknown key token '" + shown + "'";
     return false;
 }
 

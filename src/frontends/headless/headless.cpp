@@ -6,16 +6,21 @@
 
 namespace platform {
 
+namespace {
+bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+}  // namespace
+
 bool parseKeyScript(std::string_view text, std::vector<ScriptStep>& steps, std::string& why) {
     steps.clear();
+    long long total = 0;
     size_t i = 0;
     while (i < text.size()) {
-        if (text[i] == ' ' || text[i] == '\t' || text[i] == '\n') {
+        if (space(text[i])) {
             ++i;
             continue;
         }
         size_t j = i;
-        while (j < text.size() && text[j] != ' ' && text[j] != '\t' && text[j] != '\n') ++j;
+        while (j < text.size() && !space(text[j])) ++j;
         std::string_view tok = text.substr(i, j - i);
         i = j;
         ScriptStep step;
@@ -35,9 +40,23 @@ bool parseKeyScript(std::string_view text, std::vector<ScriptStep>& steps, std::
             tok = tok.substr(0, star);
         }
         if (!tokenCodes(tok, step.codes, why)) return false;
-        for (long k = 0; k < repeat; ++k) steps.push_back(step);
+        total += repeat;
+        if (total > MAX_KEYS) {
+            why = "the key script holds more than " + std::to_string(MAX_KEYS) + " keys";
+            return false;
+        }
+        if (repeat == 0) continue;
+        step.count = repeat;
+        steps.push_back(std::move(step));
     }
     return true;
+}
+
+long long keysWaitedFor(const std::vector<ScriptStep>& steps) {
+    long long n = 0;
+    for (const ScriptStep& s : steps)
+        if (!s.ahead) n += s.count;
+    return n;
 }
 
 HeadlessDisplay::HeadlessDisplay(std::vector<ScriptStep> script, FrameSink sink)
@@ -54,8 +73,14 @@ void HeadlessDisplay::close() { open_ = false; }
 
 void HeadlessDisplay::queueAhead() {
     while (next_ < script_.size() && script_[next_].ahead) {
-        for (uint8_t c : script_[next_].codes) pushKey(c);
+        // Nothing is taken from the key buffer meanwhile: once it is full
+        // (256 codes) every further code is dropped, so more presses than
+        // that change nothing.
+        const long presses = script_[next_].count < 300 ? script_[next_].count : 300;
+        for (long k = 0; k < presses; ++k)
+            for (uint8_t c : script_[next_].codes) pushKey(c);
         ++next_;
+        taken_ = 0;
     }
 }
 
@@ -63,8 +88,12 @@ void HeadlessDisplay::waitKey() {
     if (sink_) sink_(pixels(), frames_, beeps_);
     ++frames_;
     if (next_ >= script_.size()) throw Halt{0, HaltReason::KeysRanOut};
-    const ScriptStep& step = script_[next_++];
+    const ScriptStep& step = script_[next_];
     for (uint8_t c : step.codes) pushKey(c);
+    if (++taken_ >= step.count) {
+        ++next_;
+        taken_ = 0;
+    }
 }
 
 }  // namespace platform

@@ -10,16 +10,26 @@
 
 namespace platform {
 
+// One token of a key script: a key pressed `count` times over.
 struct ScriptStep {
     std::vector<uint8_t> codes;
     // Typed while the program is busy: queued right after the key before it
     // has been delivered (or before the first wait, when it leads the script).
     bool ahead = false;
+    long count = 1;
 };
 
-// Parses a key script: tokens separated by blanks, each optionally "ahead:"
-// and optionally followed by "*N". False, with `why`, on a bad token.
+// Parses a key script: tokens separated by white space (blanks, tabs, line
+// ends of any system), each optionally "ahead:" and optionally followed by
+// "*N" (N up to 10,000,000). A token stays one step however often it repeats,
+// so a script's memory does not grow with its counts. False, with `why`, on a
+// bad token or a script of more than MAX_KEYS presses.
 bool parseKeyScript(std::string_view text, std::vector<ScriptStep>& steps, std::string& why);
+constexpr long long MAX_KEYS = 2'000'000'000;
+
+// The keys the program waits for in a script (typed-ahead keys not counted):
+// a run writes at most this many frames plus one.
+long long keysWaitedFor(const std::vector<ScriptStep>& steps);
 
 class HeadlessDisplay : public Display {
 public:
@@ -46,7 +56,8 @@ private:
 
     std::vector<ScriptStep> script_;
     FrameSink sink_;
-    size_t next_ = 0;
+    size_t next_ = 0;  // the step of the next key
+    long taken_ = 0;   // presses of that step already given
     int beeps_ = 0;
     int frames_ = 0;
     bool open_ = false;
