@@ -4,6 +4,8 @@
 set -euo pipefail
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
           xvfb xauth xdotool imagemagick)
+# The browser build (make web) and its tests in headless chromium.
+packages+=(emscripten nodejs chromium chromium-driver python3-selenium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
