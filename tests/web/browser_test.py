@@ -13,6 +13,7 @@ Exit 77 (skipped) when chromium, chromedriver, selenium or emscripten are
 missing; failing when the folder was not built although they are there.
 """
 import argparse
+import base64
 import os
 import shutil
 import subprocess
@@ -210,8 +211,8 @@ def check_numbers(numbers_js):
 
 
 def check_picker_and_restart(driver, base, snap_bin, work, paths):
-    """The sample first; a file picked restarts the program on it; a file with
-    no whole record shows the program's message."""
+    """The sample first; a file picked, then one dropped, restarts the program
+    on it; a file with no whole record shows the program's message."""
     open_page(driver, base + "index.html")
     canvas = driver.find_element("id", "screen")
     canvas.send_keys(selenium_key("enter"))
@@ -226,6 +227,19 @@ def check_picker_and_restart(driver, base, snap_bin, work, paths):
         canvas.send_keys(selenium_key(t))
     browser.wait_until(driver, lambda d: browser.waits(d) >= 3)
     same_pixels("picked file, listing", frames[2][0], browser.canvas_rgba(driver))
+    # A file dropped on the page: read the same way, the program afresh on it.
+    frames, _, _ = snap(snap_bin, FILES["five.vss"], tokens, work)
+    driver.execute_script("""
+        const bytes = Uint8Array.from(atob(arguments[0]), c => c.charCodeAt(0));
+        const dt = new DataTransfer();
+        dt.items.add(new File([bytes], 'dropped observations.txt'));
+        document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true}));
+        """, base64.b64encode(FILES["five.vss"]).decode())
+    browser.wait_until(driver, lambda d: browser.waits(d) == 1 and browser.dataset(d, "status") == "running")
+    for t in tokens:
+        canvas.send_keys(selenium_key(t))
+    browser.wait_until(driver, lambda d: browser.waits(d) >= 3)
+    same_pixels("dropped file, listing", frames[2][0], browser.canvas_rgba(driver))
     # A file with no whole record: the program's own message, on the page.
     driver.find_element("id", "file").send_keys(paths["partial.vss"])
     browser.wait_until(driver, lambda d: browser.dataset(d, "status").startswith("ended"))
@@ -368,7 +382,7 @@ def main():
             for what, name, tokens, *beeps in CASES:
                 check(what + " (" + name + ")", lambda *a: "%d frames" % run_case(*a), driver, base, args.snap, work,
                       what, name, tokens, beeps[0] if beeps else 0)
-            check("a picked file restarts the program; refused files say why", check_picker_and_restart, driver, base,
+            check("picked and dropped files restart the program; refused ones say why", check_picker_and_restart, driver, base,
                   args.snap, work, paths)
             check("entry 6 ends the program; the page starts it again", check_end_and_again, driver, base)
             check("keys do not scroll the page nor move the focus", check_no_scrolling, base)
