@@ -214,6 +214,8 @@ def check_picker_and_restart(driver, base, snap_bin, work, paths):
     """The sample first; a file picked, then one dropped, restarts the program
     on it; a file with no whole record shows the program's message."""
     open_page(driver, base + "index.html")
+    if driver.title != "Zelvantor data presentation":
+        raise Failure("the page's title is '%s'" % driver.title)
     canvas = driver.find_element("id", "screen")
     canvas.send_keys(selenium_key("enter"))
     browser.wait_until(driver, lambda d: browser.waits(d) >= 2)
@@ -307,7 +309,7 @@ def check_no_scrolling(base):
 
 def check_sharp_at_scale_2(base):
     """At scale 2 every 2 x 2 block of the page's picture is one colour: the
-    canvas pixel under it."""
+    canvas pixel under it; in a smaller window the picture fits again at 1."""
     # The browser's own bars take some 150 pixels of the window's height.
     with browser.chromium(1400, 1250) as driver:
         open_page(driver, base + "index.html?data=exponents.vss")
@@ -336,6 +338,13 @@ def check_sharp_at_scale_2(base):
                 if shot[i:i + 3] != pixels[j:j + 3]:
                     raise Failure("screen pixel (%d, %d) of the picture is %s, its canvas pixel (%d, %d) %s" % (
                         x, y, tuple(shot[i:i + 3]), x // 2, y // 2, tuple(pixels[j:j + 3])))
+        # A smaller window: scale 1, the canvas's backing store unchanged.
+        driver.set_window_size(900, 800)
+        browser.wait_until(driver, lambda d: browser.dataset(d, "scale") == "1", timeout=5)
+        size = driver.execute_script("""const c = document.getElementById('screen'), r = c.getBoundingClientRect();
+            return [r.width, r.height, c.width, c.height];""")
+        if size != [640, 480, 640, 480]:
+            raise Failure("after the window shrank the canvas is %s (shown w, h, backing w, h)" % size)
 
 
 def main():
@@ -386,7 +395,7 @@ def main():
                   args.snap, work, paths)
             check("entry 6 ends the program; the page starts it again", check_end_and_again, driver, base)
             check("keys do not scroll the page nor move the focus", check_no_scrolling, base)
-            check("the canvas is sharp at scale 2", check_sharp_at_scale_2, base)
+            check("the canvas is sharp at scale 2 and fits the window again", check_sharp_at_scale_2, base)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("%d checks failed, %.1f s" % (len(failures), time.monotonic() - started) if failures
