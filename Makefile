@@ -36,8 +36,8 @@ test-asan: deps
 bench: build web
 	cmake --build $(BUILD) -j$(JOBS) --target bench_screens bench_present
 	$(BUILD)/bench_screens --benchmark_repetitions=5
-	bench/present.sh $(BUILD)
 	/usr/bin/python3 bench/web_bench.py --native $(BUILD)/bench_screens --web $(WEB_CMAKE) --site $(WEB_BUILD)
+	bench/present.sh $(BUILD)
 
 fuzz:
 	fuzz/run.sh $(FUZZ_SECONDS)
