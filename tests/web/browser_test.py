@@ -113,13 +113,20 @@ CASES = [
      [MENU] + screen(5) + every_cell() + ["down", "enter"]),
     ("end of the data: a step forward beeps", "five.vss",
      [MENU] + screen(2) + "right right enter enter left left enter".split(), 2),
+    # Special keys confirm like any key that is not an arrow; capitals H, K,
+    # M, P move like the arrows.
+    ("special keys and capitals", "five.vss",
+     [MENU, "P", "H", "down", "pgdn", "right", "right", "home", "M", "K", "K", "ctrl-left", "end", "f1", "tab",
+      "esc", "backspace", "ins", "del", "space", "7"], 1),
 ]
 
 
 def selenium_key(token):
     from selenium.webdriver.common.keys import Keys
     names = {"up": Keys.ARROW_UP, "down": Keys.ARROW_DOWN, "left": Keys.ARROW_LEFT, "right": Keys.ARROW_RIGHT,
-             "enter": Keys.ENTER, "esc": Keys.ESCAPE, "tab": Keys.TAB, "space": " "}
+             "enter": Keys.ENTER, "esc": Keys.ESCAPE, "tab": Keys.TAB, "space": " ", "home": Keys.HOME,
+             "end": Keys.END, "pgdn": Keys.PAGE_DOWN, "ins": Keys.INSERT, "del": Keys.DELETE, "f1": Keys.F1,
+             "backspace": Keys.BACK_SPACE, "ctrl-left": Keys.CONTROL + Keys.ARROW_LEFT}
     return names.get(token, token)
 
 
