@@ -176,6 +176,14 @@ def snap(snap_bin, data_bytes, tokens, work):
     return frames, r.stdout, r.returncode
 
 
+def press(driver, token):
+    """Types one key on the canvas and waits until the program waits for the
+    next (or has ended): a key typed while it draws would be dropped."""
+    before = browser.waits(driver)
+    driver.find_element("id", "screen").send_keys(selenium_key(token))
+    browser.wait_until(driver, lambda d: browser.waits(d) > before or browser.dataset(d, "status") != "running")
+
+
 def open_page(driver, url):
     driver.get(url)
     browser.wait_until(driver, lambda d: browser.waits(d) >= 1 or browser.dataset(d, "status").startswith("ended"))
@@ -223,9 +231,7 @@ def check_picker_and_restart(driver, base, snap_bin, work, paths):
     open_page(driver, base + "index.html")
     if driver.title != "Zelvantor data presentation":
         raise Failure("the page's title is '%s'" % driver.title)
-    canvas = driver.find_element("id", "screen")
-    canvas.send_keys(selenium_key("enter"))
-    browser.wait_until(driver, lambda d: browser.waits(d) >= 2)
+    press(driver, "enter")
     driver.find_element("id", "file").send_keys(paths["exponents.vss"])
     browser.wait_until(driver, lambda d: browser.waits(d) == 1 and browser.dataset(d, "status") == "running")
     if driver.execute_script("return document.activeElement.id") != "screen":
@@ -233,8 +239,7 @@ def check_picker_and_restart(driver, base, snap_bin, work, paths):
     tokens = ["enter", "enter"]
     frames, _, _ = snap(snap_bin, FILES["exponents.vss"], tokens, work)
     for t in tokens:
-        canvas.send_keys(selenium_key(t))
-    browser.wait_until(driver, lambda d: browser.waits(d) >= 3)
+        press(driver, t)
     same_pixels("picked file, listing", frames[2][0], browser.canvas_rgba(driver))
     # A file dropped on the page: read the same way, the program afresh on it.
     frames, _, _ = snap(snap_bin, FILES["five.vss"], tokens, work)
@@ -246,8 +251,7 @@ def check_picker_and_restart(driver, base, snap_bin, work, paths):
         """, base64.b64encode(FILES["five.vss"]).decode())
     browser.wait_until(driver, lambda d: browser.waits(d) == 1 and browser.dataset(d, "status") == "running")
     for t in tokens:
-        canvas.send_keys(selenium_key(t))
-    browser.wait_until(driver, lambda d: browser.waits(d) >= 3)
+        press(driver, t)
     same_pixels("dropped file, listing", frames[2][0], browser.canvas_rgba(driver))
     # A file with no whole record: the program's own message, on the page.
     driver.find_element("id", "file").send_keys(paths["partial.vss"])
@@ -267,13 +271,34 @@ def check_picker_and_restart(driver, base, snap_bin, work, paths):
         raise Failure("?data= of a missing file: status '%s'" % status)
 
 
+def check_typed_ahead(driver, base, snap_bin, work):
+    """A key typed while the program draws is dropped, as torvelin-snap's
+    ahead: keys are: its keydown, made before the program runs on, comes
+    only after the program waits again."""
+    tokens = ["enter", "ahead:down", "down"]
+    frames, _, _ = snap(snap_bin, FILES["five.vss"], tokens, work)
+    open_page(driver, base + "index.html?data=five.vss")
+    driver.execute_script("""
+        const c = document.getElementById('screen');
+        const late = new KeyboardEvent('keydown', {key: 'ArrowDown', code: 'ArrowDown', bubbles: true, cancelable: true});
+        c.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', code: 'Enter', bubbles: true, cancelable: true}));
+        setTimeout(function () { setTimeout(function () { c.dispatchEvent(late); }, 0); }, 0);""")
+    browser.wait_until(driver, lambda d: browser.waits(d) >= 2)
+    time.sleep(0.1)
+    if browser.waits(driver) != 2:
+        raise Failure("the key typed while the program drew was taken: %d waits" % browser.waits(driver))
+    same_pixels("typed ahead, after enter", frames[1][0], browser.canvas_rgba(driver))
+    press(driver, "down")
+    same_pixels("typed ahead, after down", frames[2][0], browser.canvas_rgba(driver))
+    if len(frames) != 3:
+        raise Failure("torvelin-snap wrote %d frames for %s" % (len(frames), tokens))
+
+
 def check_end_and_again(driver, base):
     """Entry 6: the page says the program has ended; the button starts it again."""
     open_page(driver, base + "index.html?data=short.vss")
-    canvas = driver.find_element("id", "screen")
     for t in ["enter"] + ["down"] * 5 + ["enter"]:
-        canvas.send_keys(selenium_key(t))
-    browser.wait_until(driver, lambda d: browser.dataset(d, "status") != "running")
+        press(driver, t)
     if browser.dataset(driver, "status") != "ended 0":
         raise Failure("entry 6: status '%s'" % browser.dataset(driver, "status"))
     ended = driver.find_element("id", "ended")
@@ -298,20 +323,15 @@ def check_no_scrolling(base):
         room = driver.execute_script("return document.scrollingElement.scrollHeight - window.innerHeight")
         if room <= 0:
             raise Failure("the page cannot scroll in a small window: the check would prove nothing")
-        canvas = driver.find_element("id", "screen")
-        for t in ["down", "down", "right", "tab", "space"]:
-            canvas.send_keys(selenium_key(t))
-        from selenium.webdriver.common.keys import Keys
-        canvas.send_keys(Keys.PAGE_DOWN)
-        canvas.send_keys(Keys.END)
-        time.sleep(0.2)
+        for t in ["down", "down", "right", "tab", "space", "pgdn", "end"]:
+            press(driver, t)
         scrolled = driver.execute_script("return [window.scrollX, window.scrollY]")
         if scrolled != [0, 0]:
             raise Failure("keys scrolled the page to %s" % scrolled)
         if driver.execute_script("return document.activeElement.id") != "screen":
             raise Failure("Tab moved the focus off the canvas")
-        if browser.waits(driver) < 2:
-            raise Failure("the keys did not reach the program")
+        if browser.waits(driver) != 8:
+            raise Failure("7 keys gave %d waits for a key after the first" % (browser.waits(driver) - 1))
 
 
 def check_sharp_at_scale_2(base):
@@ -320,10 +340,8 @@ def check_sharp_at_scale_2(base):
     # The browser's own bars take some 150 pixels of the window's height.
     with browser.chromium(1400, 1250) as driver:
         open_page(driver, base + "index.html?data=exponents.vss")
-        canvas = driver.find_element("id", "screen")
         for t in ("enter", "down", "enter"):
-            canvas.send_keys(selenium_key(t))
-        browser.wait_until(driver, lambda d: browser.waits(d) >= 4)
+            press(driver, t)
         scale = browser.dataset(driver, "scale")
         if scale != "2":
             raise Failure("scale %s in a 1400 x 1250 window, not 2" % scale)
@@ -400,6 +418,7 @@ def main():
                       what, name, tokens, beeps[0] if beeps else 0)
             check("picked and dropped files restart the program; refused ones say why", check_picker_and_restart, driver, base,
                   args.snap, work, paths)
+            check("a key typed while the program draws is dropped", check_typed_ahead, driver, base, args.snap, work)
             check("entry 6 ends the program; the page starts it again", check_end_and_again, driver, base)
             check("keys do not scroll the page nor move the focus", check_no_scrolling, base)
             check("the canvas is sharp at scale 2 and fits the window again", check_sharp_at_scale_2, base)

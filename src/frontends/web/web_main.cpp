@@ -88,8 +88,11 @@ EMSCRIPTEN_KEEPALIVE int web_run() {
 }
 
 // A keydown: queues its codes and gives how many there were (the page then
-// keeps the key from the browser and wakes the program).
-EMSCRIPTEN_KEEPALIVE int web_key(const char* key, const char* code, int mods) {
+// keeps the key from the browser and wakes the program). A key typed while
+// the program was busy (`ahead`) reaches the page only once it waits again,
+// after it has thrown away the keys typed ahead: its codes are dropped, as
+// every other front end's are.
+EMSCRIPTEN_KEEPALIVE int web_key(const char* key, const char* code, int mods, int ahead) {
     webfe::KeyEvent e;
     e.key = key;
     e.code = code;
@@ -98,7 +101,7 @@ EMSCRIPTEN_KEEPALIVE int web_key(const char* key, const char* code, int mods) {
     e.alt = mods & webfe::ALT;
     e.altGraph = mods & webfe::ALTGRAPH;
     const auto codes = webfe::keyCodes(e);
-    platform::pushKeys(codes);
+    if (!ahead) platform::pushKeys(codes);
     return static_cast<int>(codes.size());
 }
 
