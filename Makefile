@@ -1,9 +1,11 @@
 # make run     - installs what is missing, builds the viewer, and opens it on the
 #                bundled sample (make run DATA=folder opens that folder's record)
 # make test    - installs what is missing, builds, and runs the whole test suite:
-#                a Release build with GCC, warnings as errors; the same suite under
-#                AddressSanitizer and UndefinedBehaviorSanitizer (build-asan); and a
-#                build with clang (build-clang)
+#                a Release build with GCC, warnings as errors, with the browser
+#                build in chromium; the same suite under AddressSanitizer and
+#                UndefinedBehaviorSanitizer (build-asan); and a build with clang
+#                (build-clang)
+# make web     - builds the viewer for web browsers into build-web/, one static folder
 # make package - the Debian package in build/package (and the Windows zip and the
 #                web folder beside it when those are built)
 # make bench   - measures the screens' passes and the window's frame cost (not a test)
@@ -16,7 +18,7 @@ FUZZ_SECONDS ?= 120
 DATA ?= data
 CHECKS = -DTORVELIN_WERROR=ON
 
-.PHONY: all deps build configure run test test-main test-asan test-clang package bench fuzz clean
+.PHONY: all deps build configure run test test-main test-asan test-clang package bench fuzz clean web
 
 all: build
 
@@ -35,7 +37,7 @@ run: configure
 
 test: test-main test-asan test-clang
 
-test-main: build
+test-main: build web
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 test-asan: deps
@@ -54,13 +56,25 @@ package: build
 	@if [ -f build-web/index.html ]; then tar -C build-web -czf $(BUILD)/package/torvelin-web.tar.gz .; fi
 	@ls -l $(BUILD)/package
 
-bench: build
+bench: build web
 	cmake --build $(BUILD) -j$(JOBS) --target bench_screens bench_present
 	$(BUILD)/bench_screens --benchmark_repetitions=5
+	/usr/bin/python3 bench/web_bench.py --native $(BUILD)/bench_screens --web $(WEB_CMAKE) --site $(WEB_BUILD)
 	bench/present.sh $(BUILD)
 
 fuzz:
 	fuzz/run.sh $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) build-fuzz $(WEB_BUILD) $(WEB_CMAKE)
+
+# The browser build: emcmake in $(WEB_CMAKE), the site copied to $(WEB_BUILD).
+# Emscripten's JavaScript optimizer needs Debian's node modules.
+WEB_BUILD ?= build-web
+WEB_CMAKE ?= build-emscripten
+web: deps
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_CMAKE) -j$(JOBS)
+	rm -rf $(WEB_BUILD).new && mkdir -p $(WEB_BUILD).new
+	cp src/frontends/web/index.html $(WEB_CMAKE)/torvelin.js $(WEB_CMAKE)/torvelin.wasm data/TORVELIN.VSs $(WEB_BUILD).new/
+	rm -rf $(WEB_BUILD) && mv $(WEB_BUILD).new $(WEB_BUILD)

@@ -1,8 +1,8 @@
 #include "UNTLYSI0.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/halt.h"
@@ -210,15 +210,30 @@ double LEESGETAL(std::string_view T) {
         for (; J < T.size() && T[J] >= '0' && T[J] <= '9'; ++J) HEEL = HEEL * 10 + (T[J] - '0');
         if (J == T.size()) return NEG ? -static_cast<double>(HEEL) : static_cast<double>(HEEL);
     }
-    double W = 0.0;
-    const auto [EIND, FOUT] = std::from_chars(T.data() + I, T.data() + T.size(), W, std::chars_format::general);
-    if (FOUT == std::errc::result_out_of_range) {
+    // The nearest double, by strtod (correctly rounded in glibc and in the
+    // browser build's musl alike, which has no from_chars for doubles). A
+    // number beyond a double comes back infinite, or 0 although it has a
+    // digit other than 0; a denormal comes back as itself.
+    const std::string_view R(T.data() + I, T.size() - I);
+    char KORT[128];
+    std::string LANG;
+    const char* C;
+    if (R.size() < sizeof KORT) {
+        std::memcpy(KORT, R.data(), R.size());
+        KORT[R.size()] = '\0';
+        C = KORT;
+    } else {
+        LANG.assign(R);
+        C = LANG.c_str();
+    }
+    char* EIND = nullptr;
+    double W = std::strtod(C, &EIND);
+    if (EIND != C + R.size()) return 0.0;
+    if (std::isinf(W) || (W == 0.0 && R.find_first_of("123456789") < R.find_first_of("eE"))) {
         // Too large or too small for a double: which, the power of ten of the
         // number tells, not the sign of its exponent (1000...0e-5 with
         // hundreds of digits is still too large).
-        W = TEGROOT(std::string_view(T.data() + I, T.size() - I)) ? HUGE_VAL : 0.0;
-    } else if (FOUT != std::errc() || EIND != T.data() + T.size()) {
-        return 0.0;
+        W = TEGROOT(R) ? HUGE_VAL : 0.0;
     }
     return NEG ? -W : W;
 }

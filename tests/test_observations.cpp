@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "UNTLYSI0.h"
+#include "number_cases.h"
 #include "support.h"
 
 namespace {
@@ -76,6 +77,17 @@ TEST(NumberRule, Table) {
         SCOPED_TRACE("field \"" + std::string(c.field) + "\"");
         EXPECT_EQ(UNTLYSI0::LEESGETAL(c.field), c.value);
         EXPECT_EQ(UNTLYSI0::ISGETAL(c.field), c.number);
+    }
+}
+
+// The ends of a double, denormals included: the same table runs in the
+// browser build (tests/web/number_check.cpp).
+TEST(NumberRule, EndsOfADouble) {
+    for (const tv::NumberCase& c : tv::NUMBER_EDGES) {
+        const double got = UNTLYSI0::LEESGETAL(c.text);
+        EXPECT_EQ(got, c.value) << "field \"" << c.text << "\": " << std::hexfloat << got << " instead of " << c.value
+                                << std::defaultfloat;
+        EXPECT_EQ(std::signbit(got), std::signbit(c.value)) << "field \"" << c.text << "\"";
     }
 }
 

@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(g++ clang cmake make pkg-config git libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
           xvfb xauth xdotool imagemagick
           dpkg-dev lintian)
+# The browser build (make web) and its tests in headless chromium.
+packages+=(emscripten nodejs chromium chromium-driver python3-selenium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,0 +1,433 @@
+#!/usr/bin/python3
+"""The viewer in a real browser (chromium, headless, through selenium), the
+page served from 127.0.0.1: after every wait for a key the canvas holds the
+same pixels as torvelin-snap's frame of the same key script, byte for byte,
+with as many beeps; files load by picker and by ?data=; refused files show
+the program's message; arrows do not scroll; the canvas is sharp at scale 2.
+The number rule's table of the ends of a double runs in the browser build too.
+
+  browser_test.py --site build-web --numbers build-emscripten/number_check.js
+                  --snap build/torvelin-snap
+
+Exit 77 (skipped) when chromium, chromedriver, selenium or emscripten are
+missing; failing when the folder was not built although they are there.
+"""
+import argparse
+import base64
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+import pngio  # noqa: E402
+
+SKIP = 77
+W, H = 640, 480
+
+
+# ---- observation files the test writes ----------------------------------------
+
+def _civil(z):
+    """Days since 1970-01-01 to (year, month, day)."""
+    z += 719468
+    era = (z if z >= 0 else z - 146096) // 146097
+    doe = z - era * 146097
+    yoe = (doe - doe // 1460 + doe // 36524 - doe // 146096) // 365
+    doy = doe - (365 * yoe + yoe // 4 - yoe // 100)
+    mp = (5 * doy + 2) // 153
+    d = doy - (153 * mp + 2) // 5 + 1
+    m = mp + 3 if mp < 10 else mp - 9
+    return yoe + era * 400 + (m <= 2), m, d
+
+
+def day(n, fields=()):
+    """Day n of the series (day 0 is Sunday 1 June 1941) as a 96-byte record,
+    with `fields` (position, text) placed in it."""
+    y, m, d = _civil(-10441 + n)
+    rec = bytearray(b" " * 96)
+
+    def put(pos, text):
+        rec[pos - 1:pos - 1 + len(text)] = text.encode("latin-1")
+
+    put(1, "ZELV")
+    put(6, "%04d%02d%02d" % (y, m, d))
+    put(15, ("ZO", "MA", "DI", "WO", "DO", "VR", "ZA")[n % 7])
+    for pos, text in fields:
+        put(pos, text)
+    return bytes(rec[:96])
+
+
+NUMBER_FIELDS = (17, 22, 27, 32, 37, 42, 47, 52, 57, 62, 67, 72, 77, 82, 87, 92)
+
+
+def filled(count, values, first=0):
+    """`count` days with the number fields filled from `values` in turn."""
+    out = []
+    for n in range(count):
+        fields = [(p, values[(n + k) % len(values)]) for k, p in enumerate(NUMBER_FIELDS)]
+        out.append(day(first + n, fields))
+    return b"".join(out)
+
+
+FILES = {
+    # Numbers written with exponents and points, over more than a listing page.
+    "exponents.vss": filled(40, [" 1e2", "2.5e1", " 12.", " .75", "1E-1", "-3e0", "  17", " 4e1", "1.e2"], 3000),
+    # Blank fields and fewer records than a page, a partial record after them.
+    "short.vss": filled(10, ["    ", "  12", "    ", " 3.5", "    ", "   0", "  -1"], 100) + b"ZELV 1941",
+    # Five days: a chart stepped forward past them beeps.
+    "five.vss": filled(5, ["  10", "  20", "  30", "  40"], 6000),
+    # Less than one whole record: the program refuses it.
+    "partial.vss": b"ZELV 19410601 ZO" + b" " * 30,
+}
+
+# ---- key scripts ---------------------------------------------------------------
+
+MENU = "enter"  # the language screen, Dutch, to the menu
+
+
+def every_cell():
+    """From the STOP cell (6): every cell of the command bar confirmed once,
+    cells 1..5, 7..11, then STOP back to the menu."""
+    return ("left left left left left enter " + "right enter " * 4 + "right right enter " + "right enter " * 4
+            + "left left left left left enter").split()
+
+
+def screen(entry):
+    return ["down"] * (entry - 1) + ["enter"]
+
+
+CASES = [
+    # (what, file, key tokens[, beeps at least])
+    ("language screen in English and German, the menu walked", "short.vss",
+     "right enter up up down down down down down down down up".split()),
+    ("listing, every cell", "exponents.vss", [MENU] + screen(1) + every_cell()),
+    ("operation chart, every cell", "short.vss", [MENU] + screen(2) + every_cell()),
+    ("water balance, every cell", "exponents.vss", [MENU] + screen(3) + every_cell()),
+    ("piezometers, every cell", "short.vss", [MENU] + screen(4) + every_cell()),
+    ("dune wells, every cell, then the stop entry", "exponents.vss",
+     [MENU] + screen(5) + every_cell() + ["down", "enter"]),
+    ("end of the data: a step forward beeps", "five.vss",
+     [MENU] + screen(2) + "right right enter enter left left enter".split(), 2),
+    # Special keys confirm like any key that is not an arrow; capitals H, K,
+    # M, P move like the arrows.
+    ("special keys and capitals", "five.vss",
+     [MENU, "P", "H", "down", "pgdn", "right", "right", "home", "M", "K", "K", "ctrl-left", "end", "f1", "tab",
+      "esc", "backspace", "ins", "del", "space", "7"], 1),
+]
+
+
+def selenium_key(token):
+    from selenium.webdriver.common.keys import Keys
+    names = {"up": Keys.ARROW_UP, "down": Keys.ARROW_DOWN, "left": Keys.ARROW_LEFT, "right": Keys.ARROW_RIGHT,
+             "enter": Keys.ENTER, "esc": Keys.ESCAPE, "tab": Keys.TAB, "space": " ", "home": Keys.HOME,
+             "end": Keys.END, "pgdn": Keys.PAGE_DOWN, "ins": Keys.INSERT, "del": Keys.DELETE, "f1": Keys.F1,
+             "backspace": Keys.BACK_SPACE, "ctrl-left": Keys.CONTROL + Keys.ARROW_LEFT}
+    return names.get(token, token)
+
+
+# ---- checks ---------------------------------------------------------------------
+
+class Failure(Exception):
+    pass
+
+
+FRAMES_DIR = os.path.abspath("test-frames")
+
+
+def save(tag, rgba):
+    os.makedirs(FRAMES_DIR, exist_ok=True)
+    path = os.path.join(FRAMES_DIR, "web-" + "".join(c if c.isalnum() else "-" for c in tag) + ".png")
+    pngio.write_rgba(path, W, H, rgba)
+    return path
+
+
+def same_pixels(tag, expected, got):
+    if expected == got:
+        return
+    for i in range(0, len(expected), 4):
+        if expected[i:i + 4] != got[i:i + 4]:
+            x, y = (i // 4) % W, (i // 4) // W
+            path = save(tag, got)
+            raise Failure("%s: pixel (%d, %d) is %s in the browser, %s headless (frame saved as %s)" % (
+                tag, x, y, tuple(got[i:i + 4]), tuple(expected[i:i + 4]), path))
+    raise Failure("%s: %d bytes in the browser, %d headless" % (tag, len(got), len(expected)))
+
+
+def snap(snap_bin, data_bytes, tokens, work):
+    """torvelin-snap's frames (RGBA) and beeps for the key script."""
+    data_dir = tempfile.mkdtemp(dir=work)
+    out_dir = tempfile.mkdtemp(dir=work)
+    with open(os.path.join(data_dir, "TORVELIN.VSs"), "wb") as f:
+        f.write(data_bytes)
+    r = subprocess.run([snap_bin, "--data", data_dir, "--out", out_dir, "--keys", " ".join(tokens)],
+                       capture_output=True, text=True, timeout=120)
+    frames = []
+    for line in r.stdout.splitlines():
+        if line.startswith("frame-"):
+            name, beeps = line.split("\t")
+            with open(os.path.join(out_dir, name), "rb") as f:
+                _, _, rgba = pngio.read_rgba(f.read())
+            frames.append((rgba, int(beeps.split("=")[1])))
+    return frames, r.stdout, r.returncode
+
+
+def press(driver, token):
+    """Types one key on the canvas and waits until the program waits for the
+    next (or has ended): a key typed while it draws would be dropped."""
+    before = browser.waits(driver)
+    driver.find_element("id", "screen").send_keys(selenium_key(token))
+    browser.wait_until(driver, lambda d: browser.waits(d) > before or browser.dataset(d, "status") != "running")
+
+
+def open_page(driver, url):
+    driver.get(url)
+    browser.wait_until(driver, lambda d: browser.waits(d) >= 1 or browser.dataset(d, "status").startswith("ended"))
+
+
+def run_case(driver, base, snap_bin, work, what, name, tokens, least_beeps):
+    frames, log, status = snap(snap_bin, FILES[name], tokens, work)
+    if len(frames) < 1:
+        raise Failure("%s: torvelin-snap wrote no frame (exit %d): %s" % (what, status, log))
+    open_page(driver, base + "index.html?data=" + name)
+    canvas = driver.find_element("id", "screen")
+    for k in range(len(frames)):
+        if k > 0:
+            canvas.send_keys(selenium_key(tokens[k - 1]))
+            browser.wait_until(driver, lambda d: browser.waits(d) >= k + 1)
+        if browser.waits(driver) != k + 1:
+            raise Failure("%s: %d waits for a key after %d keys, not %d" % (what, browser.waits(driver), k, k + 1))
+        same_pixels("%s, frame %d" % (what, k), frames[k][0], browser.canvas_rgba(driver))
+        beeps = int(browser.dataset(driver, "beeps"))
+        if beeps != frames[k][1]:
+            raise Failure("%s, frame %d: %d beeps in the browser, %d headless" % (what, k, beeps, frames[k][1]))
+    if frames[-1][1] < least_beeps:
+        raise Failure("%s: %d beeps headless, the script means at least %d" % (what, frames[-1][1], least_beeps))
+    if len(frames) < len(tokens) + 1:
+        # The program ended on the last key, as it did headless.
+        canvas.send_keys(selenium_key(tokens[len(frames) - 1]))
+        browser.wait_until(driver, lambda d: browser.dataset(d, "status") != "running")
+        if "end: exit 0" not in log or browser.dataset(driver, "status") != "ended 0":
+            raise Failure("%s: ended with '%s' in the browser; headless: %s" % (
+                what, browser.dataset(driver, "status"), log.strip().splitlines()[-1]))
+    return len(frames)
+
+
+def check_numbers(numbers_js):
+    node = shutil.which("node") or shutil.which("nodejs")
+    r = subprocess.run([node, numbers_js], capture_output=True, text=True, timeout=60)
+    if r.returncode != 0:
+        raise Failure("the browser build reads numbers otherwise:\n" + r.stdout + r.stderr)
+    return r.stdout.strip()
+
+
+def check_picker_and_restart(driver, base, snap_bin, work, paths):
+    """The sample first; a file picked, then one dropped, restarts the program
+    on it; a file with no whole record shows the program's message."""
+    open_page(driver, base + "index.html")
+    if driver.title != "Zelvantor data presentation":
+        raise Failure("the page's title is '%s'" % driver.title)
+    press(driver, "enter")
+    driver.find_element("id", "file").send_keys(paths["exponents.vss"])
+    browser.wait_until(driver, lambda d: browser.waits(d) == 1 and browser.dataset(d, "status") == "running")
+    if driver.execute_script("return document.activeElement.id") != "screen":
+        raise Failure("after a file was picked the canvas has not the focus")
+    tokens = ["enter", "enter"]
+    frames, _, _ = snap(snap_bin, FILES["exponents.vss"], tokens, work)
+    for t in tokens:
+        press(driver, t)
+    same_pixels("picked file, listing", frames[2][0], browser.canvas_rgba(driver))
+    # A file dropped on the page: read the same way, the program afresh on it.
+    frames, _, _ = snap(snap_bin, FILES["five.vss"], tokens, work)
+    driver.execute_script("""
+        const bytes = Uint8Array.from(atob(arguments[0]), c => c.charCodeAt(0));
+        const dt = new DataTransfer();
+        dt.items.add(new File([bytes], 'dropped observations.txt'));
+        document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: dt, bubbles: true, cancelable: true}));
+        """, base64.b64encode(FILES["five.vss"]).decode())
+    browser.wait_until(driver, lambda d: browser.waits(d) == 1 and browser.dataset(d, "status") == "running")
+    for t in tokens:
+        press(driver, t)
+    same_pixels("dropped file, listing", frames[2][0], browser.canvas_rgba(driver))
+    # A file with no whole record: the program's own message, on the page.
+    driver.find_element("id", "file").send_keys(paths["partial.vss"])
+    browser.wait_until(driver, lambda d: browser.dataset(d, "status").startswith("ended"))
+    status = browser.dataset(driver, "status")
+    shown = driver.find_element("id", "message").text
+    if not status.startswith("ended 1: ") or "holds no complete 96-byte record" not in status:
+        raise Failure("a file with no whole record: status '%s'" % status)
+    if "holds no complete 96-byte record" not in shown:
+        raise Failure("a file with no whole record: the page says '%s'" % shown)
+    if not driver.find_element("id", "message").is_displayed():
+        raise Failure("the program's message is not shown on the page")
+    # A ?data= file that is not there: the page says so, and the program's message.
+    open_page(driver, base + "index.html?data=missing.vss")
+    status = browser.dataset(driver, "status")
+    if not status.startswith("ended 1") or "missing.vss" not in status or "cannot open" not in status:
+        raise Failure("?data= of a missing file: status '%s'" % status)
+
+
+def check_typed_ahead(driver, base, snap_bin, work):
+    """A key typed while the program draws is dropped, as torvelin-snap's
+    ahead: keys are: its keydown, made before the program runs on, comes
+    only after the program waits again."""
+    tokens = ["enter", "ahead:down", "down"]
+    frames, _, _ = snap(snap_bin, FILES["five.vss"], tokens, work)
+    open_page(driver, base + "index.html?data=five.vss")
+    driver.execute_script("""
+        const c = document.getElementById('screen');
+        const late = new KeyboardEvent('keydown', {key: 'ArrowDown', code: 'ArrowDown', bubbles: true, cancelable: true});
+        c.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', code: 'Enter', bubbles: true, cancelable: true}));
+        setTimeout(function () { setTimeout(function () { c.dispatchEvent(late); }, 0); }, 0);""")
+    browser.wait_until(driver, lambda d: browser.waits(d) >= 2)
+    time.sleep(0.1)
+    if browser.waits(driver) != 2:
+        raise Failure("the key typed while the program drew was taken: %d waits" % browser.waits(driver))
+    same_pixels("typed ahead, after enter", frames[1][0], browser.canvas_rgba(driver))
+    press(driver, "down")
+    same_pixels("typed ahead, after down", frames[2][0], browser.canvas_rgba(driver))
+    if len(frames) != 3:
+        raise Failure("torvelin-snap wrote %d frames for %s" % (len(frames), tokens))
+
+
+def check_end_and_again(driver, base):
+    """Entry 6: the page says the program has ended; the button starts it again."""
+    open_page(driver, base + "index.html?data=short.vss")
+    for t in ["enter"] + ["down"] * 5 + ["enter"]:
+        press(driver, t)
+    if browser.dataset(driver, "status") != "ended 0":
+        raise Failure("entry 6: status '%s'" % browser.dataset(driver, "status"))
+    ended = driver.find_element("id", "ended")
+    if not ended.is_displayed() or "ended" not in ended.text:
+        raise Failure("entry 6: the page does not say that the program has ended")
+    rgba = browser.canvas_rgba(driver)
+    if rgba != bytes((0, 0, 0, 255)) * (W * H):
+        raise Failure("entry 6: the window was not painted black")
+    driver.find_element("id", "again").click()
+    browser.wait_until(driver, lambda d: browser.waits(d) >= 1 and browser.dataset(d, "status") == "running")
+    if ended.is_displayed():
+        raise Failure("started again, but the page still says the program has ended")
+
+
+def check_no_scrolling(base):
+    """In a window smaller than the picture the page could scroll: arrows,
+    Page Down and space do not; Tab leaves the focus on the canvas."""
+    with browser.chromium(500, 400) as driver:
+        open_page(driver, base + "index.html?data=exponents.vss")
+        if driver.execute_script("return document.activeElement.id") != "screen":
+            raise Failure("the canvas has not the focus from the start")
+        room = driver.execute_script("return document.scrollingElement.scrollHeight - window.innerHeight")
+        if room <= 0:
+            raise Failure("the page cannot scroll in a small window: the check would prove nothing")
+        for t in ["down", "down", "right", "tab", "space", "pgdn", "end"]:
+            press(driver, t)
+        scrolled = driver.execute_script("return [window.scrollX, window.scrollY]")
+        if scrolled != [0, 0]:
+            raise Failure("keys scrolled the page to %s" % scrolled)
+        if driver.execute_script("return document.activeElement.id") != "screen":
+            raise Failure("Tab moved the focus off the canvas")
+        if browser.waits(driver) != 8:
+            raise Failure("7 keys gave %d waits for a key after the first" % (browser.waits(driver) - 1))
+
+
+def check_sharp_at_scale_2(base):
+    """At scale 2 every 2 x 2 block of the page's picture is one colour: the
+    canvas pixel under it; in a smaller window the picture fits again at 1."""
+    # The browser's own bars take some 150 pixels of the window's height.
+    with browser.chromium(1400, 1250) as driver:
+        open_page(driver, base + "index.html?data=exponents.vss")
+        for t in ("enter", "down", "enter"):
+            press(driver, t)
+        scale = browser.dataset(driver, "scale")
+        if scale != "2":
+            raise Failure("scale %s in a 1400 x 1250 window, not 2" % scale)
+        rect = driver.execute_script("""const r = document.getElementById('screen').getBoundingClientRect();
+            return [r.left, r.top, r.width, r.height, window.devicePixelRatio];""")
+        left, top, width, height, ratio = rect
+        if (width, height) != (1280, 960) or ratio != 1:
+            raise Failure("canvas shown at %s x %s CSS pixels, device pixel ratio %s" % (width, height, ratio))
+        pixels = browser.canvas_rgba(driver)
+        sw, sh, shot = pngio.read_rgba(driver.get_screenshot_as_png())
+        x0, y0 = int(left), int(top)
+        if x0 != left or y0 != top or x0 + 1280 > sw or y0 + 960 > sh:
+            raise Failure("canvas at (%s, %s) in a %d x %d screenshot" % (left, top, sw, sh))
+        for y in range(960):
+            row = (y0 + y) * sw * 4
+            for x in range(1280):
+                i = row + (x0 + x) * 4
+                j = ((y // 2) * W + x // 2) * 4
+                if shot[i:i + 3] != pixels[j:j + 3]:
+                    raise Failure("screen pixel (%d, %d) of the picture is %s, its canvas pixel (%d, %d) %s" % (
+                        x, y, tuple(shot[i:i + 3]), x // 2, y // 2, tuple(pixels[j:j + 3])))
+        # A smaller window: scale 1, the canvas's backing store unchanged.
+        driver.set_window_size(900, 800)
+        browser.wait_until(driver, lambda d: browser.dataset(d, "scale") == "1", timeout=5)
+        size = driver.execute_script("""const c = document.getElementById('screen'), r = c.getBoundingClientRect();
+            return [r.width, r.height, c.width, c.height];""")
+        if size != [640, 480, 640, 480]:
+            raise Failure("after the window shrank the canvas is %s (shown w, h, backing w, h)" % size)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--site", required=True)
+    ap.add_argument("--numbers", required=True)
+    ap.add_argument("--snap", required=True)
+    args = ap.parse_args()
+    lacking = browser.missing()
+    if not lacking and not shutil.which("emcc"):
+        lacking = "emscripten"
+    if lacking:
+        print("skipped: %s is not installed (tools/setup-deps.sh installs it)" % lacking)
+        return SKIP
+    for f in ("index.html", "torvelin.js", "torvelin.wasm", "TORVELIN.VSs"):
+        if not os.path.exists(os.path.join(args.site, f)):
+            print("%s has no %s: run make web first" % (args.site, f))
+            return 1
+    started = time.monotonic()
+    failures = []
+    work = tempfile.mkdtemp(prefix="torvelin-web-test-")
+    try:
+        # The site as built, with the test's files beside it.
+        site = os.path.join(work, "site")
+        shutil.copytree(args.site, site)
+        paths = {}
+        for name, data in FILES.items():
+            paths[name] = os.path.join(site, name)
+            with open(paths[name], "wb") as f:
+                f.write(data)
+
+        def check(what, fn, *a):
+            t = time.monotonic()
+            try:
+                result = fn(*a)
+                print("ok    %-62s %5.1f s %s" % (what, time.monotonic() - t, "" if result is None else result))
+            except Exception as e:  # noqa: BLE001
+                detail = str(e) if isinstance(e, Failure) else traceback.format_exc()
+                print("FAIL  %s: %s" % (what, detail))
+                failures.append(what)
+
+        check("numbers at the ends of a double, in the browser build", check_numbers, args.numbers)
+        with browser.serve(site) as base, browser.chromium() as driver:
+            for what, name, tokens, *beeps in CASES:
+                check(what + " (" + name + ")", lambda *a: "%d frames" % run_case(*a), driver, base, args.snap, work,
+                      what, name, tokens, beeps[0] if beeps else 0)
+            check("picked and dropped files restart the program; refused ones say why", check_picker_and_restart, driver, base,
+                  args.snap, work, paths)
+            check("a key typed while the program draws is dropped", check_typed_ahead, driver, base, args.snap, work)
+            check("entry 6 ends the program; the page starts it again", check_end_and_again, driver, base)
+            check("keys do not scroll the page nor move the focus", check_no_scrolling, base)
+            check("the canvas is sharp at scale 2 and fits the window again", check_sharp_at_scale_2, base)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("%d checks failed, %.1f s" % (len(failures), time.monotonic() - started) if failures
+          else "all browser checks passed, %.1f s" % (time.monotonic() - started))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
