@@ -2,8 +2,10 @@
 # Installs the Debian packages that building, running and testing torvelin need,
 # when they are missing. Works on Debian and Ubuntu; uses sudo when not root.
 set -euo pipefail
-packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
+packages=(g++ cmake make pkg-config libsdl2-dev libgtest-dev libbenchmark-dev
           xvfb xauth xdotool imagemagick)
+# The Windows programs (make windows), cross-compiled and tested under wine.
+packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev wine wine64 zip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
