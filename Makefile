@@ -23,7 +23,7 @@ build: deps
 run: build
 	@tools/run-viewer.sh $(abspath $(BUILD))/torvelin data
 
-test: build
+test: build windows
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	$(MAKE) --no-print-directory test-asan
 
@@ -42,3 +42,15 @@ fuzz:
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+
+# make windows - cross-compiles the Windows programs with mingw-w64 into
+#                build-windows/ and packs build-windows/torvelin-windows.zip
+#                (make test runs them under wine)
+WINDOWS_BUILD ?= build-windows
+.PHONY: windows clean-windows
+windows: deps
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WINDOWS_BUILD) -j$(JOBS)
+
+clean-windows:
+	rm -rf $(WINDOWS_BUILD)

@@ -1,0 +1,346 @@
+// torvelin: the viewer in a Win32 window. The 640 x 480 surface is kept as an
+// 8-bit DIB with the 16-colour palette and painted at the largest whole scale
+// that fits the monitor's work area, pixel for pixel (no smoothing). The
+// window procedure only paints and queues key codes; the program's waits run
+// the message pump, so that whatever ends the program (a Halt) leaves from
+// the program's own code, never through a window procedure.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/frontend.h"
+#include "torvelin.h"
+
+namespace {
+
+using platform::Key;
+using platform::KeyPress;
+
+constexpr wchar_t WINDOW_CLASS[] = L"TorvelinViewer";
+constexpr DWORD STYLE = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+bool held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+void push(const KeyPress& p) { platform::pushKeys(platform::keyCodes(p)); }
+
+// The special key of a virtual-key code; false for a key that types a
+// character (that comes as WM_CHAR) or gives nothing.
+bool specialKey(WPARAM vk, Key& key) {
+    switch (vk) {
+    case VK_UP: key = Key::Up; return true;
+    case VK_DOWN: key = Key::Down; return true;
+    case VK_LEFT: key = Key::Left; return true;
+    case VK_RIGHT: key = Key::Right; return true;
+    case VK_HOME: key = Key::Home; return true;
+    case VK_END: key = Key::End; return true;
+    case VK_PRIOR: key = Key::PgUp; return true;
+    case VK_NEXT: key = Key::PgDn; return true;
+    case VK_INSERT: key = Key::Ins; return true;
+    case VK_DELETE: key = Key::Del; return true;
+    default: break;
+    }
+    if (vk >= VK_F1 && vk <= VK_F12) {
+        key = static_cast<Key>(static_cast<int>(Key::F1) + static_cast<int>(vk - VK_F1));
+        return true;
+    }
+    return false;
+}
+
+// A typed UTF-16 unit: control characters are the keys that type them,
+// Ctrl+letter its code 1..26; the rest goes through code page 437.
+void typed(char16_t unit, char16_t& highSurrogate) {
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        highSurrogate = unit;
+        return;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        const char16_t pair[2] = {highSurrogate, unit};
+        const bool whole = highSurrogate != 0;
+        highSurrogate = 0;
+        platform::pushKeys(platform::textCodes(whole ? std::u16string_view(pair, 2) : std::u16string_view(&unit, 1)));
+        return;
+    }
+    highSurrogate = 0;
+    KeyPress p;
+    switch (unit) {
+    case 13: p.key = Key::Enter; break;
+    case 10: p.key = Key::Enter; p.ctrl = true; break;
+    case 27: p.key = Key::Escape; break;
+    case 8: p.key = Key::Backspace; break;
+    case 127: p.key = Key::Backspace; p.ctrl = true; break;
+    case 9: p.key = Key::Tab; p.shift = held(VK_SHIFT); break;
+    default:
+        if (unit >= 1 && unit <= 26) {
+            p.ch = U'a' + (unit - 1);
+            p.ctrl = true;
+        } else if (unit < 32) {
+            return;
+        } else {
+            platform::pushKeys(platform::textCodes(std::u16string_view(&unit, 1)));
+            return;
+        }
+    }
+    push(p);
+}
+
+class Win32Display;
+Win32Display* shown = nullptr;  // the one window's display, for its window procedure
+
+class Win32Display : public platform::Display {
+public:
+    Win32Display() {
+        bmi_.header.biSize = sizeof(BITMAPINFOHEADER);
+        bmi_.header.biWidth = platform::WIDTH;
+        bmi_.header.biHeight = -platform::HEIGHT;  // rows top down
+        bmi_.header.biPlanes = 1;
+        bmi_.header.biBitCount = 8;
+        bmi_.header.biCompression = BI_RGB;
+        bmi_.header.biClrUsed = 16;
+        for (int i = 0; i < 16; ++i) {
+            const platform::Rgb& c = platform::PALETTE[i];
+            bmi_.colours[i] = RGBQUAD{c.b, c.g, c.r, 0};
+        }
+    }
+
+    bool open(std::string_view caption, std::string& why) override {
+        HINSTANCE instance = GetModuleHandleW(nullptr);
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = procedure;
+        wc.hInstance = instance;
+        wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+        wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        wc.hbrBackground = nullptr;  // every pixel of the client area is painted
+        wc.lpszClassName = WINDOW_CLASS;
+        if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+            why = "the window class could not be registered";
+            return false;
+        }
+        // The largest whole scale whose window, frame included, fits the work area.
+        RECT work{0, 0, 640, 480};
+        MONITORINFO mi{};
+        mi.cbSize = sizeof mi;
+        if (GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi))
+            work = mi.rcWork;
+        else
+            SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        RECT frame{};
+        for (scale_ = 8; scale_ > 1; --scale_) {
+            frame = RECT{0, 0, platform::WIDTH * scale_, platform::HEIGHT * scale_};
+            AdjustWindowRect(&frame, STYLE, FALSE);
+            if (frame.right - frame.left <= work.right - work.left && frame.bottom - frame.top <= work.bottom - work.top)
+                break;
+        }
+        frame = RECT{0, 0, platform::WIDTH * scale_, platform::HEIGHT * scale_};
+        AdjustWindowRect(&frame, STYLE, FALSE);
+        const int w = frame.right - frame.left, h = frame.bottom - frame.top;
+        const int x = work.left + std::max(0, (static_cast<int>(work.right - work.left) - w) / 2);
+        const int y = work.top + std::max(0, (static_cast<int>(work.bottom - work.top) - h) / 2);
+        const std::wstring title = wide(caption);
+        shown = this;
+        snapshot();
+        hwnd_ = CreateWindowExW(0, WINDOW_CLASS, title.c_str(), STYLE, x, y, w, h, nullptr, nullptr, instance, nullptr);
+        if (!hwnd_) {
+            shown = nullptr;
+            why = "the window could not be created (system error " + std::to_string(GetLastError()) + ")";
+            return false;
+        }
+        ShowWindow(hwnd_, SW_SHOWNORMAL);
+        SetForegroundWindow(hwnd_);
+        UpdateWindow(hwnd_);
+        return true;
+    }
+
+    void close() override {
+        if (!hwnd_) return;
+        HWND w = hwnd_;
+        hwnd_ = nullptr;
+        DestroyWindow(w);
+        shown = nullptr;
+        UnregisterClassW(WINDOW_CLASS, GetModuleHandleW(nullptr));
+    }
+
+    void waitKey() override {
+        snapshot();
+        if (hwnd_) {
+            InvalidateRect(hwnd_, nullptr, FALSE);
+            UpdateWindow(hwnd_);
+        }
+        MSG msg;
+        while (!platform::keyQueued()) {
+            const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+            if (got == 0 || got == -1) throw platform::Halt{0, platform::HaltReason::Stopped};
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+
+    void poll() override {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                break;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+
+    // The system's warning sound, played without waiting for it.
+    void beep() override { MessageBeep(MB_ICONWARNING); }
+
+private:
+    static std::wstring wide(std::string_view utf8) {
+        const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+        std::wstring w(static_cast<size_t>(std::max(n, 0)), L'\0');
+        if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
+        return w;
+    }
+
+    // The surface as the program shows it now; what WM_PAINT paints until the next wait.
+    void snapshot() { std::memcpy(bits_.data(), platform::pixels().data(), bits_.size()); }
+
+    void paint(HWND hwnd) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchDIBits(dc, 0, 0, platform::WIDTH * scale_, platform::HEIGHT * scale_, 0, 0, platform::WIDTH,
+                      platform::HEIGHT, bits_.data(), reinterpret_cast<const BITMAPINFO*>(&bmi_), DIB_RGB_COLORS,
+                      SRCCOPY);
+        EndPaint(hwnd, &ps);
+    }
+
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+        Win32Display* self = shown;
+        switch (msg) {
+        case WM_PAINT:
+            if (self) {
+                self->paint(hwnd);
+                return 0;
+            }
+            break;
+        case WM_ERASEBKGND: return 1;
+        case WM_CLOSE: {  // the close button, Alt+F4, the system menu: a key; the window stays
+            KeyPress p;
+            p.key = Key::Close;
+            push(p);
+            return 0;
+        }
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: {
+            KeyPress p;
+            if (!specialKey(wp, p.key)) break;
+            p.alt = msg == WM_SYSKEYDOWN && (lp & (1 << 29));
+            // Alt+F4 is the system's way to close a window: it comes back as WM_CLOSE.
+            if (p.alt && p.key == Key::F4) break;
+            p.ctrl = held(VK_CONTROL);
+            p.shift = held(VK_SHIFT);
+            push(p);
+            return 0;  // F10 alone would open the system menu
+        }
+        case WM_CHAR:
+            if (self) typed(static_cast<char16_t>(wp), self->highSurrogate_);
+            return 0;
+        case WM_SYSCHAR: {  // Alt with a letter or digit
+            KeyPress p;
+            p.ch = static_cast<char32_t>(wp);
+            p.alt = true;
+            const std::vector<uint8_t> codes = platform::keyCodes(p);
+            if (codes.empty()) break;  // Alt+Space opens the system menu
+            platform::pushKeys(codes);
+            return 0;
+        }
+        case WM_SYSCOMMAND:
+            // Alt pressed and released alone would move the keys into the system menu.
+            if ((wp & 0xFFF0) == SC_KEYMENU && lp == 0) return 0;
+            break;
+        default:
+            break;
+        }
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[16];
+    } bmi_{};
+    std::vector<uint8_t> bits_ = std::vector<uint8_t>(static_cast<size_t>(platform::WIDTH) * platform::HEIGHT);
+    HWND hwnd_ = nullptr;
+    int scale_ = 1;
+    char16_t highSurrogate_ = 0;
+};
+
+// Where the program's messages go. Started from a console or with stderr
+// redirected, they go there; a program started by a double click has no
+// stderr, so they are kept in a temporary file and shown in a message box.
+class Messages {
+public:
+    Messages() {
+        if (hasStderr()) return;
+        if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+            if (std::freopen("CONOUT$", "w", stderr)) return;
+        }
+        wchar_t folder[MAX_PATH + 1];
+        const DWORD n = GetTempPathW(MAX_PATH + 1, folder);
+        if (n == 0 || n > MAX_PATH || !GetTempFileNameW(folder, L"tvl", 0, path_)) return;
+        kept_ = _wfreopen(path_, L"w+b", stderr) != nullptr;
+        if (!kept_) DeleteFileW(path_);
+    }
+
+    // Shows in a message box what the program wrote on stderr, if anything.
+    void show() {
+        if (!kept_) return;
+        std::fflush(stderr);
+        std::string text;
+        if (std::FILE* f = _wfopen(path_, L"rb")) {
+            char buf[4096];
+            size_t got;
+            while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
+            std::fclose(f);
+        }
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        if (text.empty()) return;
+        const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+        std::wstring w(static_cast<size_t>(std::max(n, 0)), L'\0');
+        if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
+        MessageBoxW(nullptr, w.c_str(), L"torvelin", MB_OK | MB_ICONERROR);
+    }
+
+    ~Messages() {
+        if (!kept_) return;
+        std::fclose(stderr);
+        DeleteFileW(path_);
+    }
+
+private:
+    static bool hasStderr() {
+        HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
+        return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
+    }
+
+    wchar_t path_[MAX_PATH + 1] = {};
+    bool kept_ = false;
+};
+
+}  // namespace
+
+int main() {
+    // Pixels stay pixels on a screen scaled by the system.
+    SetProcessDPIAware();
+    Messages messages;
+    Win32Display display;
+    const int status = platform::runProgram(display, torvelin::HOOFDPROGRAMMA);
+    messages.show();
+    return status;
+}
