@@ -281,66 +281,82 @@ private:
     char16_t highSurrogate_ = 0;
 };
 
-// Where the program's messages go. Started from a console or with stderr
-// redirected, they go there; a program started by a double click has no
-// stderr, so they are kept in a temporary file and shown in a message box.
-class Messages {
-public:
-    Messages() {
-        if (hasStderr()) return;
-        if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-            if (std::freopen("CONOUT$", "w", stderr)) return;
-        }
-        wchar_t folder[MAX_PATH + 1];
-        const DWORD n = GetTempPathW(MAX_PATH + 1, folder);
-        if (n == 0 || n > MAX_PATH || !GetTempFileNameW(folder, L"tvl", 0, path_)) return;
-        kept_ = _wfreopen(path_, L"w+b", stderr) != nullptr;
-        if (!kept_) DeleteFileW(path_);
-    }
+bool hasStderr() {
+    HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
+    return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
+}
 
-    // Shows in a message box what the program wrote on stderr, if anything.
-    void show() {
-        if (!kept_) return;
-        std::fflush(stderr);
-        std::string text;
-        if (std::FILE* f = _wfopen(path_, L"rb")) {
-            char buf[4096];
-            size_t got;
-            while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
-            std::fclose(f);
-        }
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        if (text.empty()) return;
-        const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-        std::wstring w(static_cast<size_t>(std::max(n, 0)), L'\0');
-        if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
-        MessageBoxW(nullptr, w.c_str(), L"torvelin", MB_OK | MB_ICONERROR);
-    }
+// Started from a console without stderr of its own (a GUI program is given
+// none): the program's messages go to that console.
+bool consoleStderr() {
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return false;
+    return std::freopen("CONOUT$", "w", stderr) != nullptr;
+}
 
-    ~Messages() {
-        if (!kept_) return;
-        std::fclose(stderr);
-        DeleteFileW(path_);
-    }
+std::wstring wideText(const std::string& utf8) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(std::max(n, 0)), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
+    return w;
+}
 
-private:
-    static bool hasStderr() {
-        HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
-        return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
+// A program started with no stderr at all (double-clicked) runs once more as
+// a child of itself, whose stderr is a temporary file; what the program says
+// there (a file it cannot read, say) is then shown in a message box, and the
+// status is the child's. False when the child cannot be started.
+bool runKeepingMessages(int& status) {
+    wchar_t folder[MAX_PATH + 1], path[MAX_PATH + 1];
+    const DWORD n = GetTempPathW(MAX_PATH + 1, folder);
+    if (n == 0 || n > MAX_PATH || !GetTempFileNameW(folder, L"tvl", 0, path)) return false;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE messages = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (messages == INVALID_HANDLE_VALUE) {
+        DeleteFileW(path);
+        return false;
     }
-
-    wchar_t path_[MAX_PATH + 1] = {};
-    bool kept_ = false;
-};
+    STARTUPINFOW si{};
+    GetStartupInfoW(&si);  // the window as the program was asked to show it
+    si.cb = sizeof si;
+    si.dwFlags = (si.dwFlags & STARTF_USESHOWWINDOW) | STARTF_USESTDHANDLES;
+    si.hStdInput = nullptr;
+    si.hStdOutput = messages;
+    si.hStdError = messages;
+    si.lpReserved = nullptr;
+    si.cbReserved2 = 0;
+    si.lpReserved2 = nullptr;
+    PROCESS_INFORMATION pi{};
+    std::wstring commandLine = GetCommandLineW();
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        CloseHandle(messages);
+        return false;
+    }
+    CloseHandle(pi.hThread);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    status = static_cast<int>(code);
+    std::string text;
+    char buf[4096];
+    DWORD got = 0;
+    SetFilePointer(messages, 0, nullptr, FILE_BEGIN);
+    while (ReadFile(messages, buf, sizeof buf, &got, nullptr) && got > 0) text.append(buf, got);
+    CloseHandle(messages);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (!text.empty()) MessageBoxW(nullptr, wideText(text).c_str(), L"torvelin", MB_OK | MB_ICONERROR);
+    return true;
+}
 
 }  // namespace
 
 int main() {
     // Pixels stay pixels on a screen scaled by the system.
     SetProcessDPIAware();
-    Messages messages;
+    if (!hasStderr() && !consoleStderr()) {
+        int status = 1;
+        if (runKeepingMessages(status)) return status;
+    }
     Win32Display display;
-    const int status = platform::runProgram(display, torvelin::HOOFDPROGRAMMA);
-    messages.show();
-    return status;
+    return platform::runProgram(display, torvelin::HOOFDPROGRAMMA);
 }
