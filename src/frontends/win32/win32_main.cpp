@@ -29,6 +29,13 @@ using platform::KeyPress;
 constexpr wchar_t WINDOW_CLASS[] = L"TorvelinViewer";
 constexpr DWORD STYLE = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
+std::wstring wideText(std::string_view utf8) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(std::max(n, 0)), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
+    return w;
+}
+
 bool held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 void push(const KeyPress& p) { platform::pushKeys(platform::keyCodes(p)); }
@@ -146,7 +153,7 @@ public:
         const int w = frame.right - frame.left, h = frame.bottom - frame.top;
         const int x = work.left + std::max(0, (static_cast<int>(work.right - work.left) - w) / 2);
         const int y = work.top + std::max(0, (static_cast<int>(work.bottom - work.top) - h) / 2);
-        const std::wstring title = wide(caption);
+        const std::wstring title = wideText(caption);
         shown = this;
         snapshot();
         hwnd_ = CreateWindowExW(0, WINDOW_CLASS, title.c_str(), STYLE, x, y, w, h, nullptr, nullptr, instance, nullptr);
@@ -201,13 +208,6 @@ public:
     void beep() override { MessageBeep(MB_ICONWARNING); }
 
 private:
-    static std::wstring wide(std::string_view utf8) {
-        const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-        std::wstring w(static_cast<size_t>(std::max(n, 0)), L'\0');
-        if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
-        return w;
-    }
-
     // The surface as the program shows it now; what WM_PAINT paints until the next wait.
     void snapshot() { std::memcpy(bits_.data(), platform::pixels().data(), bits_.size()); }
 
@@ -291,13 +291,6 @@ bool hasStderr() {
 bool consoleStderr() {
     if (!AttachConsole(ATTACH_PARENT_PROCESS)) return false;
     return std::freopen("CONOUT$", "w", stderr) != nullptr;
-}
-
-std::wstring wideText(const std::string& utf8) {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(std::max(n, 0)), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
-    return w;
 }
 
 // A program started with no stderr at all (double-clicked) runs once more as
