@@ -99,8 +99,9 @@ PY
 }
 
 # Language menu, main menu, then the listing: close and Alt+F4 each confirm
-# like any key that is not an arrow; back in the menu, the stop entry.
-"$snap" --data "$work" --out "$work/snap" --scale $scale --keys "left left enter down down up up close alt-f4" \
+# like any key that is not an arrow; back in the menu, more keys, then the
+# stop entry.
+"$snap" --data "$work" --out "$work/snap" --scale $scale --keys "left left enter down down up up close alt-f4 home ctrl-right 0x82 f1 tab ctrl-left" \
   >"$work/snap.log" || { echo "FAIL: torvelin-snap"; cat "$work/snap.log"; exit 1; }
 timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 match "$work/snap/frame-000.png" start
@@ -112,6 +113,14 @@ xdotool key Up Up; match "$work/snap/frame-007.png" up-up
 close_button "$wid"; match "$work/snap/frame-008.png" close-button
 xdotool key alt+F4; match "$work/snap/frame-009.png" alt-f4
 kill -0 $viewer_pid 2>/dev/null || { echo "FAIL: the viewer ended on close or Alt+F4"; exit 1; }
+# Special keys, Ctrl with an arrow and a character beyond ASCII each confirm
+# (a Ctrl+arrow is not an arrow): listing and menu in turn.
+xdotool key Home; match "$work/snap/frame-010.png" home
+xdotool key ctrl+Right; match "$work/snap/frame-011.png" ctrl-right
+xdotool key eacute; match "$work/snap/frame-012.png" e-acute
+xdotool key F1; match "$work/snap/frame-013.png" f1
+xdotool key Tab; match "$work/snap/frame-014.png" tab
+xdotool key ctrl+Left; match "$work/snap/frame-015.png" ctrl-left
 # Entry 6 ends the program with status 0.
 xdotool key Down Down Down Down Down Return
 for i in $(seq 100); do kill -0 $viewer_pid 2>/dev/null || break; sleep 0.1; done
