@@ -19,7 +19,8 @@ add_executable(torvelin-snap src/frontends/headless/snap_main.cpp)
 target_link_libraries(torvelin-snap PRIVATE torvelin_headless)
 torvelin_version_resource(torvelin-snap "Zelvantor data presentation, headless")
 
-# torvelin-data: enable once its file work goes through platform/file.h only.
+# torvelin-data: enable once its file work goes through platform/file.h only
+# (it still calls POSIX directly), and add it to TORVELIN_WINDOWS_PROGRAMS.
 # add_executable(torvelin-data tools/torvelin_data.cpp tools/data_common.cpp tools/data_sample.cpp
 #   tools/data_check.cpp tools/data_export.cpp)
 # target_link_libraries(torvelin-data PRIVATE torvelin_core)
