@@ -35,10 +35,12 @@ with open(sys.argv[1], "w") as f:
         f.write(("ZELV " + d.strftime("%Y%m%d") + " " + codes[d.weekday()] + "  " + str(i * 7 % 300).rjust(4)).ljust(96))
 PY
 
-for n in $(seq 90 120); do [ -e /tmp/.X$n-lock ] || { disp=:$n; break; }; done
-Xvfb "$disp" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself (other tests start theirs at the same time).
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 3>"$work/display" &
 xvfb_pid=$!
-export DISPLAY=$disp
+for i in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display")
 for i in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 (cd "$work" && exec wine "$viewer") >"$work/viewer.out" 2>"$work/viewer.err" &
@@ -144,8 +146,13 @@ want="torvelin: cannot open observation file TORVELIN.VSs in Z:$(echo "$work/emp
 viewer_pid=$!
 box=$(timeout 30 xdotool search --sync --name "^torvelin$" | head -n1)
 [ -n "$box" ] || { echo "FAIL: no message box for a missing file without stderr"; exit 1; }
-timeout 10 xdotool windowfocus --sync "$box" 2>/dev/null || true
-xdotool key Return
+# OK, again until it is taken (the box may not take keys the moment it shows).
+for i in $(seq 40); do
+  kill -0 $viewer_pid 2>/dev/null || break
+  timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
+  xdotool key Return
+  sleep 0.5
+done
 wait $viewer_pid
 status=$?
 viewer_pid=""
