@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # torvelin-snap.exe under wine writes the same frames, byte for byte, and the
 # same log as the Linux torvelin-snap, for key scripts through every screen
-# and every cell of the command bar, on small observation files.
+# and every cell of the command bar, on small observation files; and says the
+# same when it cannot read the file.
 set -uo pipefail
 linux_snap=$1 windows_snap=$2 prefix=$3
 command -v wine >/dev/null || { echo "SKIP: wine is not installed"; exit 77; }
@@ -93,5 +94,30 @@ for c in "${cases[@]}"; do
     fi
   done
   echo "ok: $name ($frames frames)"
+done
+# The file layer's refusals read the same: no file, a folder by its name, and
+# a named pipe (opened without waiting for a writer, holding nothing).
+mkdir -p "$work/missing" "$work/folder/TORVELIN.VSs" "$work/pipe"
+mkfifo "$work/pipe/TORVELIN.VSs"
+for folder in missing folder pipe; do
+  timeout 60 "$linux_snap" --data "$work/$folder" --out "$work/out-$folder-linux" --keys enter \
+    >/dev/null 2>"$work/$folder.linux.err"
+  lstatus=$?
+  timeout 60 wine "$windows_snap" --data "Z:$work/$folder" --out "Z:$work/out-$folder-windows" --keys enter \
+    >/dev/null 2>"$work/$folder.windows.err"
+  wstatus=$?
+  # The folder in the message is told the system's way: /tmp/x on Linux, Z:\tmp\x under wine.
+  ldir=$work/$folder
+  wdir="Z:${ldir//\//\\}"
+  lmsg=$(cat "$work/$folder.linux.err")
+  lmsg=${lmsg//"$ldir"/DIR}
+  wmsg=$(tr -d '\r' <"$work/$folder.windows.err")
+  wmsg=${wmsg//"$wdir"/DIR}
+  if [ $lstatus -ne 1 ] || [ $wstatus -ne 1 ] || [ "$lmsg" != "$wmsg" ]; then
+    echo "FAIL ($folder): Linux status $lstatus '$lmsg', Windows status $wstatus '$wmsg'"
+    failed=1
+  else
+    echo "ok: $folder: $lmsg"
+  fi
 done
 exit $failed
