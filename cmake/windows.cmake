@@ -11,7 +11,7 @@ function(torvelin_version_resource target description)
   target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/${target}.rc)
 endfunction()
 
-add_executable(torvelin WIN32 src/frontends/win32/win32_main.cpp)
+add_executable(torvelin WIN32 src/frontends/win32/win32_main.cpp src/frontends/win32/win32_keys.cpp)
 target_link_libraries(torvelin PRIVATE torvelin_core user32 gdi32)
 torvelin_version_resource(torvelin "Zelvantor data presentation")
 

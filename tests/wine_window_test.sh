@@ -103,7 +103,7 @@ PY
 # Language menu, main menu, then the listing: close and Alt+F4 each confirm
 # like any key that is not an arrow; back in the menu, more keys, then the
 # stop entry.
-"$snap" --data "$work" --out "$work/snap" --scale $scale --keys "left left enter down down up up close alt-f4 home ctrl-right 0x82 f1 tab ctrl-left" \
+"$snap" --data "$work" --out "$work/snap" --scale $scale --keys "left left enter down down up up close alt-f4 home ctrl-right 0x82 f1 tab ctrl-left ? ?" \
   >"$work/snap.log" || { echo "FAIL: torvelin-snap"; cat "$work/snap.log"; exit 1; }
 timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 match "$work/snap/frame-000.png" start
@@ -123,6 +123,10 @@ xdotool key eacute; match "$work/snap/frame-012.png" e-acute
 xdotool key F1; match "$work/snap/frame-013.png" f1
 xdotool key Tab; match "$work/snap/frame-014.png" tab
 xdotool key ctrl+Left; match "$work/snap/frame-015.png" ctrl-left
+# Characters code page 437 lacks confirm as '?': one beyond 16 bits (it
+# comes as two WM_CHARs) and the euro sign.
+xdotool key U1F600; match "$work/snap/frame-016.png" emoji
+xdotool key U20AC; match "$work/snap/frame-017.png" euro
 # Entry 6 ends the program with status 0.
 xdotool key Down Down Down Down Down Return
 for i in $(seq 100); do kill -0 $viewer_pid 2>/dev/null || break; sleep 0.1; done

@@ -20,6 +20,7 @@
 
 #include "platform/frontend.h"
 #include "torvelin.h"
+#include "win32_keys.h"
 
 namespace {
 
@@ -37,68 +38,6 @@ std::wstring wideText(std::string_view utf8) {
 }
 
 bool held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
-
-void push(const KeyPress& p) { platform::pushKeys(platform::keyCodes(p)); }
-
-// The special key of a virtual-key code; false for a key that types a
-// character (that comes as WM_CHAR) or gives nothing.
-bool specialKey(WPARAM vk, Key& key) {
-    switch (vk) {
-    case VK_UP: key = Key::Up; return true;
-    case VK_DOWN: key = Key::Down; return true;
-    case VK_LEFT: key = Key::Left; return true;
-    case VK_RIGHT: key = Key::Right; return true;
-    case VK_HOME: key = Key::Home; return true;
-    case VK_END: key = Key::End; return true;
-    case VK_PRIOR: key = Key::PgUp; return true;
-    case VK_NEXT: key = Key::PgDn; return true;
-    case VK_INSERT: key = Key::Ins; return true;
-    case VK_DELETE: key = Key::Del; return true;
-    default: break;
-    }
-    if (vk >= VK_F1 && vk <= VK_F12) {
-        key = static_cast<Key>(static_cast<int>(Key::F1) + static_cast<int>(vk - VK_F1));
-        return true;
-    }
-    return false;
-}
-
-// A typed UTF-16 unit: control characters are the keys that type them,
-// Ctrl+letter its code 1..26; the rest goes through code page 437.
-void typed(char16_t unit, char16_t& highSurrogate) {
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-        highSurrogate = unit;
-        return;
-    }
-    if (unit >= 0xDC00 && unit <= 0xDFFF) {
-        const char16_t pair[2] = {highSurrogate, unit};
-        const bool whole = highSurrogate != 0;
-        highSurrogate = 0;
-        platform::pushKeys(platform::textCodes(whole ? std::u16string_view(pair, 2) : std::u16string_view(&unit, 1)));
-        return;
-    }
-    highSurrogate = 0;
-    KeyPress p;
-    switch (unit) {
-    case 13: p.key = Key::Enter; break;
-    case 10: p.key = Key::Enter; p.ctrl = true; break;
-    case 27: p.key = Key::Escape; break;
-    case 8: p.key = Key::Backspace; break;
-    case 127: p.key = Key::Backspace; p.ctrl = true; break;
-    case 9: p.key = Key::Tab; p.shift = held(VK_SHIFT); break;
-    default:
-        if (unit >= 1 && unit <= 26) {
-            p.ch = U'a' + (unit - 1);
-            p.ctrl = true;
-        } else if (unit < 32) {
-            return;
-        } else {
-            platform::pushKeys(platform::textCodes(std::u16string_view(&unit, 1)));
-            return;
-        }
-    }
-    push(p);
-}
 
 class Win32Display;
 Win32Display* shown = nullptr;  // the one window's display, for its window procedure
@@ -231,32 +170,25 @@ private:
             }
             break;
         case WM_ERASEBKGND: return 1;
-        case WM_CLOSE: {  // the close button, Alt+F4, the system menu: a key; the window stays
-            KeyPress p;
-            p.key = Key::Close;
-            push(p);
+        case WM_CLOSE:  // the close button, Alt+F4, the system menu: a key; the window stays
+            platform::pushKeys(platform::keyCodes(KeyPress{Key::Close}));
             return 0;
-        }
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN: {
-            KeyPress p;
-            if (!specialKey(wp, p.key)) break;
-            p.alt = msg == WM_SYSKEYDOWN && (lp & (1 << 29));
+            const bool alt = msg == WM_SYSKEYDOWN && (lp & (1 << 29));
             // Alt+F4 is the system's way to close a window: it comes back as WM_CLOSE.
-            if (p.alt && p.key == Key::F4) break;
-            p.ctrl = held(VK_CONTROL);
-            p.shift = held(VK_SHIFT);
-            push(p);
+            if (alt && wp == VK_F4) break;
+            const std::vector<uint8_t> codes =
+                win32fe::keyDownCodes(static_cast<unsigned>(wp), held(VK_SHIFT), held(VK_CONTROL), alt);
+            if (codes.empty()) break;
+            platform::pushKeys(codes);
             return 0;  // F10 alone would open the system menu
         }
         case WM_CHAR:
-            if (self) typed(static_cast<char16_t>(wp), self->highSurrogate_);
+            if (self) platform::pushKeys(self->chars_.unit(static_cast<char16_t>(wp), held(VK_SHIFT)));
             return 0;
         case WM_SYSCHAR: {  // Alt with a letter or digit
-            KeyPress p;
-            p.ch = static_cast<char32_t>(wp);
-            p.alt = true;
-            const std::vector<uint8_t> codes = platform::keyCodes(p);
+            const std::vector<uint8_t> codes = win32fe::sysCharCodes(static_cast<char16_t>(wp));
             if (codes.empty()) break;  // Alt+Space opens the system menu
             platform::pushKeys(codes);
             return 0;
@@ -278,7 +210,7 @@ private:
     std::vector<uint8_t> bits_ = std::vector<uint8_t>(static_cast<size_t>(platform::WIDTH) * platform::HEIGHT);
     HWND hwnd_ = nullptr;
     int scale_ = 1;
-    char16_t highSurrogate_ = 0;
+    win32fe::CharReader chars_;
 };
 
 bool hasStderr() {
