@@ -37,7 +37,7 @@ run: configure
 
 test: test-main test-asan test-clang
 
-test-main: build web
+test-main: build web windows
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 test-asan: deps
@@ -66,7 +66,7 @@ fuzz:
 	fuzz/run.sh $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) build-fuzz $(WEB_BUILD) $(WEB_CMAKE)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) build-fuzz $(WEB_BUILD) $(WEB_CMAKE) $(WINDOWS_BUILD)
 
 # The browser build: emcmake in $(WEB_CMAKE), the site copied to $(WEB_BUILD).
 # Emscripten's JavaScript optimizer needs Debian's node modules.
@@ -78,3 +78,15 @@ web: deps
 	rm -rf $(WEB_BUILD).new && mkdir -p $(WEB_BUILD).new
 	cp src/frontends/web/index.html $(WEB_CMAKE)/torvelin.js $(WEB_CMAKE)/torvelin.wasm data/TORVELIN.VSs $(WEB_BUILD).new/
 	rm -rf $(WEB_BUILD) && mv $(WEB_BUILD).new $(WEB_BUILD)
+
+# make windows - cross-compiles the Windows programs with mingw-w64 into
+#                build-windows/ and packs build-windows/torvelin-windows.zip
+#                (make test runs them under wine)
+WINDOWS_BUILD ?= build-windows
+.PHONY: windows clean-windows
+windows: deps
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WINDOWS_BUILD) -j$(JOBS)
+
+clean-windows:
+	rm -rf $(WINDOWS_BUILD)

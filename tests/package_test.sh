@@ -67,7 +67,7 @@ command -v dpkg-deb >/dev/null || { echo "SKIP: dpkg-deb is not installed"; exit
 deb=$(ls "$work"/pkg/torvelin_1.1.0_*.deb 2>/dev/null | head -n1)
 [ -n "$deb" ] || fail "no torvelin_1.1.0_*.deb"
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ "$depends" == *libpng16-16* ]] || fail "the package does not depend on libpng: $depends"
+[[ "$depends" == *libc6* && "$depends" == *libstdc++6* ]] || fail "the package does not depend on the C and C++ libraries: $depends"
 if [ -e "$build/torvelin" ]; then
   [[ "$depends" == *libsdl2-2.0-0* ]] || fail "the package does not depend on SDL2: $depends"
 fi

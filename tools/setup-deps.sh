@@ -2,11 +2,13 @@
 # Installs the Debian packages that building, running and testing torvelin need,
 # when they are missing. Works on Debian and Ubuntu; uses sudo when not root.
 set -euo pipefail
-packages=(g++ clang cmake make pkg-config git libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
+packages=(g++ clang cmake make pkg-config git libsdl2-dev libgtest-dev libbenchmark-dev
           xvfb xauth xdotool imagemagick
           dpkg-dev lintian)
 # The browser build (make web) and its tests in headless chromium.
 packages+=(emscripten nodejs chromium chromium-driver python3-selenium)
+# The Windows programs (make windows), cross-compiled and tested under wine.
+packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev wine wine64 zip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

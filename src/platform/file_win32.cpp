@@ -1,0 +1,150 @@
+// File access on Windows. Names are UTF-8 and become UTF-16 for the system;
+// the common failures are told in the same words as on POSIX systems, so that
+// the program's messages read the same everywhere.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <string>
+
+#include "file.h"
+
+namespace platform {
+
+namespace {
+
+std::wstring wide(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
+    return w;
+}
+
+std::string narrow(const wchar_t* w, int length) {
+    if (length <= 0) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w, length, nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, w, length, s.data(), n, nullptr, nullptr);
+    return s;
+}
+
+std::string reason(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+        return "No such file or directory";
+    case ERROR_ACCESS_DENIED: return "Permission denied";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return "Device or resource busy";
+    case ERROR_INVALID_HANDLE: return "Bad file descriptor";
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return "Cannot allocate memory";
+    default: break;
+    }
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string s = n ? narrow(text, static_cast<int>(n)) : std::string();
+    if (text) LocalFree(text);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == '.' || s.back() == ' ')) s.pop_back();
+    if (s.empty()) s = "system error " + std::to_string(error);
+    return s;
+}
+
+HANDLE h(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+}  // namespace
+
+InFile::~InFile() { close(); }
+
+bool InFile::open(std::string_view name, std::string& why) {
+    close();
+    const std::wstring path = wide(name);
+    if (path.empty()) {
+        why = reason(ERROR_FILE_NOT_FOUND);
+        return false;
+    }
+    // Others may go on writing, renaming or deleting it while it is open.
+    // Backup semantics let a folder open, to be refused by name below.
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (f == INVALID_HANDLE_VALUE) {
+        why = reason(GetLastError());
+        return false;
+    }
+    const DWORD type = GetFileType(f);
+    bool regular = false;
+    int64_t size = 0;
+    if (type == FILE_TYPE_DISK) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(f, &info)) {
+            why = reason(GetLastError());
+            CloseHandle(f);
+            return false;
+        }
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            why = "Is a directory";
+            CloseHandle(f);
+            return false;
+        }
+        LARGE_INTEGER li{};
+        if (!GetFileSizeEx(f, &li)) {
+            why = reason(GetLastError());
+            CloseHandle(f);
+            return false;
+        }
+        regular = true;
+        size = li.QuadPart;
+    }
+    // A pipe, a console or another device holds nothing for the program:
+    // reading it could wait for ever.
+    handle_ = reinterpret_cast<intptr_t>(f);
+    regular_ = regular;
+    size_ = size;
+    return true;
+}
+
+int64_t InFile::readAt(void* buf, size_t n, int64_t offset, std::string& why) {
+    if (handle_ == INVALID) {
+        why = reason(ERROR_INVALID_HANDLE);
+        return -1;
+    }
+    if (n > 0x7FFFFFFF) n = 0x7FFFFFFF;
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(static_cast<uint64_t>(offset) & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+    DWORD got = 0;
+    if (ReadFile(h(handle_), buf, static_cast<DWORD>(n), &got, &at)) return got;
+    const DWORD error = GetLastError();
+    if (error == ERROR_HANDLE_EOF) return 0;
+    why = reason(error);
+    return -1;
+}
+
+void InFile::close() {
+    if (handle_ != INVALID) CloseHandle(h(handle_));
+    handle_ = INVALID;
+    regular_ = false;
+    size_ = 0;
+}
+
+std::string currentFolder() {
+    const DWORD n = GetCurrentDirectoryW(0, nullptr);
+    if (n == 0) return ".";
+    std::wstring w(n, L'\0');
+    const DWORD got = GetCurrentDirectoryW(n, w.data());
+    if (got == 0 || got >= n) return ".";
+    return narrow(w.data(), static_cast<int>(got));
+}
+
+}  // namespace platform

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# torvelin.exe under wine on Xvfb: keys sent with xdotool, the window's client
+# area compared pixel for pixel with torvelin-snap's frames for the same keys;
+# the close button and Alt+F4 are keys; the stop entry ends with status 0; a
+# missing file gives its message on stderr and status 1, or, with no stderr
+# at all, in a message box.
+set -uo pipefail
+viewer=$1 snap=$2 prefix=$3
+for tool in wine Xvfb xdotool import compare python3; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+[ -f "$viewer" ] || { echo "SKIP: $viewer is not built (make windows)"; exit 77; }
+export WINEPREFIX=$prefix WINEDEBUG=-all
+# A wine session started without this display (by the other wine test) would
+# be joined: wait until it has ended.
+timeout 60 wineserver -w
+work=$(mktemp -d)
+viewer_pid=""
+xvfb_pid=""
+cleanup() {
+  [ -n "$viewer_pid" ] && kill $viewer_pid 2>/dev/null && wait $viewer_pid 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null
+  rm -rf "$work"
+  timeout 60 wineserver -w
+}
+trap cleanup EXIT
+
+# A small observation file: 40 dated days.
+python3 - "$work/TORVELIN.VSs" <<'PY'
+import datetime, sys
+codes = ["MA", "DI", "WO", "DO", "VR", "ZA", "ZO"]
+with open(sys.argv[1], "w") as f:
+    for i in range(40):
+        d = datetime.date(1941, 6, 1) + datetime.timedelta(i)
+        f.write(("ZELV " + d.strftime("%Y%m%d") + " " + codes[d.weekday()] + "  " + str(i * 7 % 300).rjust(4)).ljust(96))
+PY
+
+# Xvfb picks a free display itself (other tests start theirs at the same time).
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 3>"$work/display" &
+xvfb_pid=$!
+for i in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display")
+for i in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+(cd "$work" && exec wine "$viewer") >"$work/viewer.out" 2>"$work/viewer.err" &
+viewer_pid=$!
+wid=$(timeout 60 xdotool search --sync --name "Zelvantor data presentation" | head -n1)
+[ -n "$wid" ] || { echo "FAIL: the window did not appear"; cat "$work/viewer.err"; exit 1; }
+caption=$(xdotool getwindowname "$wid")
+[ "$caption" = "Zelvantor data presentation" ] || { echo "FAIL: caption '$caption'"; exit 1; }
+
+# The work area of 1600 x 1200 takes the surface twice over, frame included.
+scale=2
+cw=$((640 * scale)) ch=$((480 * scale))
+# The client area within the X window: all of it when a window manager (or
+# none) draws the frame, else inside wine's own frame, whose borders are
+# equal at the left, the right and the bottom.
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+left=$(((WIDTH - cw) / 2))
+top=$((HEIGHT - ch - left))
+[ $left -ge 0 ] && [ $top -ge 0 ] || { echo "FAIL: the window is ${WIDTH}x$HEIGHT, smaller than ${cw}x$ch"; exit 1; }
+
+# Shows the client area until it equals frame N of the headless run, or gives up.
+match() {
+  local frame=$1 tag=$2
+  for i in $(seq 100); do
+    import -window "$wid" -crop "${cw}x${ch}+${left}+${top}" +repage "$work/shot-$tag.png" 2>/dev/null
+    diff=$(compare -metric AE "$work/shot-$tag.png" "$frame" null: 2>&1)
+    [ "$diff" = "0" ] && return 0
+    sleep 0.1
+  done
+  mkdir -p test-frames
+  cp "$work/shot-$tag.png" "test-frames/wine-window-$tag.png"
+  echo "FAIL: the window differs from $(basename "$frame") in $diff pixels after '$tag';" \
+       "screenshot saved as test-frames/wine-window-$tag.png"
+  exit 1
+}
+
+# The close button: what the window manager sends when it is clicked.
+close_button() {
+  python3 - "$1" <<'PY'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+win = int(sys.argv[1], 0)
+# An XClientMessageEvent: type, serial, send_event, display, window,
+# message_type, format, then data.l[0] = WM_DELETE_WINDOW, data.l[1] = time.
+ev = (ctypes.c_long * 24)(33, 0, 1, d, win, x.XInternAtom(d, b"WM_PROTOCOLS", 0), 32,
+                          x.XInternAtom(d, b"WM_DELETE_WINDOW", 0), 0)
+x.XSendEvent(d, win, 0, 0, ev)
+x.XFlush(d)
+x.XCloseDisplay(d)
+PY
+}
+
+# Language menu, main menu, then the listing: close and Alt+F4 each confirm
+# like any key that is not an arrow; back in the menu, more keys, then the
+# stop entry.
+"$snap" --data "$work" --out "$work/snap" --scale $scale --keys "left left enter down down up up close alt-f4 home ctrl-right 0x82 f1 tab ctrl-left ? ?" \
+  >"$work/snap.log" || { echo "FAIL: torvelin-snap"; cat "$work/snap.log"; exit 1; }
+timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
+match "$work/snap/frame-000.png" start
+xdotool key Left;  match "$work/snap/frame-001.png" left
+xdotool key Left;  match "$work/snap/frame-002.png" left-left
+xdotool key Return; match "$work/snap/frame-003.png" enter
+xdotool key Down Down; match "$work/snap/frame-005.png" down-down
+xdotool key Up Up; match "$work/snap/frame-007.png" up-up
+close_button "$wid"; match "$work/snap/frame-008.png" close-button
+xdotool key alt+F4; match "$work/snap/frame-009.png" alt-f4
+kill -0 $viewer_pid 2>/dev/null || { echo "FAIL: the viewer ended on close or Alt+F4"; exit 1; }
+# Special keys, Ctrl with an arrow and a character beyond ASCII each confirm
+# (a Ctrl+arrow is not an arrow): listing and menu in turn.
+xdotool key Home; match "$work/snap/frame-010.png" home
+xdotool key ctrl+Right; match "$work/snap/frame-011.png" ctrl-right
+xdotool key eacute; match "$work/snap/frame-012.png" e-acute
+xdotool key F1; match "$work/snap/frame-013.png" f1
+xdotool key Tab; match "$work/snap/frame-014.png" tab
+xdotool key ctrl+Left; match "$work/snap/frame-015.png" ctrl-left
+# Characters code page 437 lacks confirm as '?': one beyond 16 bits (it
+# comes as two WM_CHARs) and the euro sign.
+xdotool key U1F600; match "$work/snap/frame-016.png" emoji
+xdotool key U20AC; match "$work/snap/frame-017.png" euro
+# Entry 6 ends the program with status 0.
+xdotool key Down Down Down Down Down Return
+for i in $(seq 100); do kill -0 $viewer_pid 2>/dev/null || break; sleep 0.1; done
+wait $viewer_pid
+status=$?
+viewer_pid=""
+[ $status -eq 0 ] || { echo "FAIL: the viewer ended with status $status"; cat "$work/viewer.err"; exit 1; }
+
+# No observation file, stderr to a file: the message there, status 1, no wait.
+mkdir "$work/empty"
+(cd "$work/empty" && timeout 60 wine "$viewer") >"$work/missing.out" 2>"$work/missing.err"
+status=$?
+want="torvelin: cannot open observation file TORVELIN.VSs in Z:$(echo "$work/empty" | tr / '\\'): No such file or directory"
+[ $status -eq 1 ] && grep -qF "$want" "$work/missing.err" ||
+  { echo "FAIL: a missing file gave status $status and:"; cat "$work/missing.err"; echo "wanted: $want"; exit 1; }
+
+# No stderr at all (as when double-clicked; wine's start gives none): the
+# message comes in a message box; OK ends the program with status 1.
+(cd "$work/empty" && exec timeout 60 wine start /wait /d "Z:$(echo "$work/empty" | tr / '\\')" /unix "$viewer") \
+  >/dev/null 2>&1 &
+viewer_pid=$!
+box=$(timeout 30 xdotool search --sync --name "^torvelin$" | head -n1)
+[ -n "$box" ] || { echo "FAIL: no message box for a missing file without stderr"; exit 1; }
+# OK, again until it is taken (the box may not take keys the moment it shows).
+for i in $(seq 40); do
+  kill -0 $viewer_pid 2>/dev/null || break
+  timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
+  xdotool key Return
+  sleep 0.5
+done
+wait $viewer_pid
+status=$?
+viewer_pid=""
+[ $status -eq 1 ] || { echo "FAIL: after the message box the status was $status"; exit 1; }
+echo "window matches the headless frames at scale $scale; close and Alt+F4 are keys; a missing file is told"
