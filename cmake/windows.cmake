@@ -19,13 +19,11 @@ add_executable(torvelin-snap src/frontends/headless/snap_main.cpp)
 target_link_libraries(torvelin-snap PRIVATE torvelin_headless)
 torvelin_version_resource(torvelin-snap "Zelvantor data presentation, headless")
 
-# torvelin-data: enable once its file work goes through platform/file.h only
-# (it still calls POSIX directly), and add it to TORVELIN_WINDOWS_PROGRAMS.
-# add_executable(torvelin-data tools/torvelin_data.cpp tools/data_common.cpp tools/data_sample.cpp
-#   tools/data_check.cpp tools/data_export.cpp)
-# target_link_libraries(torvelin-data PRIVATE torvelin_core)
-# torvelin_version_resource(torvelin-data "Zelvantor observation file tool")
-set(TORVELIN_WINDOWS_PROGRAMS torvelin torvelin-snap)
+add_executable(torvelin-data tools/torvelin_data.cpp tools/data_common.cpp tools/data_sample.cpp
+  tools/data_check.cpp tools/data_export.cpp)
+target_link_libraries(torvelin-data PRIVATE torvelin_core)
+torvelin_version_resource(torvelin-data "Zelvantor observation file tool")
+set(TORVELIN_WINDOWS_PROGRAMS torvelin torvelin-snap torvelin-data)
 
 # The zip for Windows users: the programs, the sample and a README.
 set(TORVELIN_ZIP ${CMAKE_BINARY_DIR}/torvelin-windows.zip)

@@ -9,6 +9,7 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "file.h"
@@ -45,6 +46,13 @@ std::string reason(DWORD error) {
     case ERROR_LOCK_VIOLATION:
         return "Device or resource busy";
     case ERROR_INVALID_HANDLE: return "Bad file descriptor";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return "No space left on device";
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return "File exists";
+    case ERROR_DIRECTORY: return "Is a directory";
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
         return "Cannot allocate memory";
@@ -63,7 +71,111 @@ std::string reason(DWORD error) {
 
 HANDLE h(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
+FileId identity(const BY_HANDLE_FILE_INFORMATION& info) {
+    return {info.dwVolumeSerialNumber, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// What an open handle is: a file on a disk (with its identity), or a pipe,
+// a console or another device.
+FileInfo describeHandle(HANDLE f) {
+    FileInfo info;
+    if (f == nullptr || f == INVALID_HANDLE_VALUE) return info;
+    const DWORD type = GetFileType(f);
+    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return info;
+    info.kind = FileKind::Other;
+    if (type == FILE_TYPE_DISK) {
+        BY_HANDLE_FILE_INFORMATION bh{};
+        if (GetFileInformationByHandle(f, &bh)) {
+            info.kind = (bh.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Folder : FileKind::Regular;
+            info.id = identity(bh);
+        }
+    }
+    return info;
+}
+
+// ---- temporary files removed on Ctrl+C --------------------------------------
+
+// The temporary files that exist right now. They are opened so that others
+// may delete them: on Ctrl+C, Ctrl+Break or the console closing, the handler
+// deletes them, and they go as soon as the process ends.
+constexpr int SLOTS = 8;
+CRITICAL_SECTION PENDINGLOCK;
+std::wstring PENDING[SLOTS];
+
+BOOL WINAPI onConsoleEvent(DWORD) {
+    EnterCriticalSection(&PENDINGLOCK);
+    for (const std::wstring& name : PENDING)
+        if (!name.empty()) DeleteFileW(name.c_str());
+    LeaveCriticalSection(&PENDINGLOCK);
+    return FALSE;  // and then what the event does anyway
+}
+
+void catchConsoleEvents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    InitializeCriticalSection(&PENDINGLOCK);
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+}
+
+// A short name that no valid output name can make too long.
+std::wstring tempName() {
+    static uint64_t counter = 0;
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    uint64_t z = static_cast<uint64_t>(GetCurrentProcessId()) * 0x9E3779B97F4A7C15ULL ^
+                 static_cast<uint64_t>(now.QuadPart) ^ (++counter * 0xBF58476D1CE4E5B9ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    static const wchar_t DIGITS[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
+    std::wstring name = L".torvelin-";
+    for (int i = 0; i < 8; ++i, z /= 36) name += DIGITS[z % 36];
+    return name;
+}
+
+std::wstring folderOf(const std::wstring& path) {
+    const size_t cut = path.find_last_of(L"/\\:");
+    if (cut == std::wstring::npos) return L"";
+    return path.substr(0, cut + 1);
+}
+
 }  // namespace
+
+// ---- names ------------------------------------------------------------------
+
+bool lookUp(std::string_view name, FileInfo& info, std::string& why) {
+    info = FileInfo{};
+    const std::wstring path = wide(name);
+    if (path.empty()) return true;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME) return true;
+        // A device (NUL, CON) has no attributes of its own; it opens.
+    } else {
+        info.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            info.kind = FileKind::Folder;
+        }
+    }
+    HANDLE f = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (f == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (info.kind == FileKind::Folder) return true;
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+        why = reason(error);
+        return false;
+    }
+    const FileInfo opened = describeHandle(f);
+    CloseHandle(f);
+    info.kind = opened.kind;
+    info.id = opened.id;
+    return true;
+}
+
+FileInfo standardOutput() { return describeHandle(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 InFile::~InFile() { close(); }
 
@@ -105,6 +217,7 @@ bool InFile::open(std::string_view name, std::string& why) {
         }
         regular = true;
         size = li.QuadPart;
+        id_ = identity(info);
     }
     // A pipe, a console or another device holds nothing for the program:
     // reading it could wait for ever.
@@ -136,7 +249,166 @@ void InFile::close() {
     handle_ = INVALID;
     regular_ = false;
     size_ = 0;
+    id_ = {};
 }
+
+// ---- writing ------------------------------------------------------------------
+
+OutFile::~OutFile() { abort(); }
+
+bool OutFile::open(std::string_view name, Mode mode, std::string& why) {
+    abort();
+    error_.clear();
+    buffer_.clear();
+    if (mode == Mode::Given && (name.empty() || name == "-")) {
+        handle_ = reinterpret_cast<intptr_t>(GetStdHandle(STD_OUTPUT_HANDLE));
+        if (handle_ == 0 || handle_ == reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE)) {
+            handle_ = INVALID;
+            return why = reason(ERROR_INVALID_HANDLE), false;
+        }
+        return true;
+    }
+    const std::wstring path = wide(name);
+    if (path.empty()) return why = reason(ERROR_FILE_NOT_FOUND), false;
+    FileInfo there;
+    if (!lookUp(name, there, why)) return false;
+    if (there.kind == FileKind::Folder) return why = "Is a directory", false;
+    if (mode == Mode::Given && there.kind != FileKind::Missing) {
+        const FileInfo out = standardOutput();
+        if (out.kind == FileKind::Regular && there.kind == FileKind::Regular && out.id == there.id) {
+            handle_ = reinterpret_cast<intptr_t>(GetStdHandle(STD_OUTPUT_HANDLE));
+            return true;  // the file standard output already writes
+        }
+        if (there.kind == FileKind::Other) {
+            // A device or a pipe (NUL, a named pipe): written in place.
+            HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (f == INVALID_HANDLE_VALUE) return why = reason(GetLastError()), false;
+            handle_ = reinterpret_cast<intptr_t>(f);
+            own_ = true;
+            return true;
+        }
+        // A file the user may not write is not replaced either.
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+            return why = reason(ERROR_ACCESS_DENIED), false;
+    }
+    catchConsoleEvents();
+    EnterCriticalSection(&PENDINGLOCK);
+    for (int i = 0; i < SLOTS && slot_ < 0; ++i)
+        if (PENDING[i].empty()) slot_ = i;
+    LeaveCriticalSection(&PENDINGLOCK);
+    if (slot_ < 0) return why = "Too many open files", false;
+    const std::wstring folder = folderOf(path);
+    HANDLE f = INVALID_HANDLE_VALUE;
+    std::wstring temp;
+    for (int attempt = 0; attempt < 100 && f == INVALID_HANDLE_VALUE; ++attempt) {
+        temp = folder + tempName();
+        f = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (f == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    if (f == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        finish();
+        return why = reason(error), false;
+    }
+    EnterCriticalSection(&PENDINGLOCK);
+    PENDING[slot_] = temp;
+    LeaveCriticalSection(&PENDINGLOCK);
+    handle_ = reinterpret_cast<intptr_t>(f);
+    own_ = true;
+    temp_ = narrow(temp.data(), static_cast<int>(temp.size()));
+    final_ = std::string(name);
+    return true;
+}
+
+bool OutFile::flush() {
+    if (!error_.empty()) return false;
+    if (handle_ == INVALID) {
+        error_ = reason(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    size_t done = 0;
+    while (done < buffer_.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(buffer_.size() - done, 1u << 20));
+        DWORD wrote = 0;
+        if (!WriteFile(h(handle_), buffer_.data() + done, chunk, &wrote, nullptr) || wrote == 0) {
+            const DWORD error = GetLastError();
+            error_ = reason(error == NO_ERROR ? ERROR_WRITE_FAULT : error);
+            buffer_.clear();
+            return false;
+        }
+        done += wrote;
+    }
+    buffer_.clear();
+    return true;
+}
+
+bool OutFile::write(const void* data, size_t n) {
+    if (!error_.empty()) return false;
+    buffer_.append(static_cast<const char*>(data), n);
+    if (buffer_.size() >= 65536) return flush();
+    return true;
+}
+
+bool OutFile::commit(std::string& why) {
+    auto failed = [&](const std::string& text) {
+        why = text;
+        if (error_.empty()) error_ = text;
+        abort();
+        return false;
+    };
+    if (!flush()) return failed(error_);
+    if (!temp_.empty()) {
+        HANDLE f = h(handle_);
+        if (!FlushFileBuffers(f)) return failed(reason(GetLastError()));
+        handle_ = INVALID;
+        if (!CloseHandle(f)) return failed(reason(GetLastError()));
+        const std::wstring from = wide(temp_), to = wide(final_);
+        if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return failed(reason(GetLastError()));
+        temp_.clear();
+    } else if (own_) {
+        HANDLE f = h(handle_);
+        handle_ = INVALID;
+        if (!CloseHandle(f)) return failed(reason(GetLastError()));
+    }
+    finish();
+    return true;
+}
+
+void OutFile::abort() {
+    if (own_ && handle_ != INVALID) CloseHandle(h(handle_));
+    handle_ = INVALID;
+    if (!temp_.empty()) DeleteFileW(wide(temp_).c_str());
+    temp_.clear();
+    finish();
+}
+
+void OutFile::finish() {
+    if (slot_ >= 0) {
+        EnterCriticalSection(&PENDINGLOCK);
+        PENDING[slot_].clear();
+        LeaveCriticalSection(&PENDINGLOCK);
+        slot_ = -1;
+    }
+    if (own_ && handle_ != INVALID) CloseHandle(h(handle_));
+    handle_ = INVALID;
+    folder_ = INVALID;
+    own_ = false;
+    temp_.clear();
+    final_.clear();
+    buffer_.clear();
+}
+
+bool exists(std::string_view name) {
+    const std::wstring path = wide(name);
+    return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Names on Windows do not depend on letter case.
+std::string otherLetterCase(std::string_view) { return ""; }
 
 std::string currentFolder() {
     const DWORD n = GetCurrentDirectoryW(0, nullptr);
