@@ -107,6 +107,11 @@ TEST(PngFile, ImageMagickReadsEveryPixelBackAtEveryScale) {
         EXPECT_EQ(static_cast<uint8_t>(png[25]), 3);
         EXPECT_EQ(png.substr(png.size() - 12), std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12));
         writeFile(dir / "f.png", png);
+        // The physical size a report places it at: 16 x 12 cm whatever the scale.
+        const tv::Command size = tv::shell("identify -units PixelsPerCentimeter -format '%x %y %[fx:w/resolution.x] %[fx:h/resolution.y]' " +
+                                           (dir / "f.png").string());
+        ASSERT_EQ(size.status, 0) << size.err;
+        EXPECT_EQ(size.out, std::to_string(40 * scale) + " " + std::to_string(40 * scale) + " 16 12");
         const tv::Command c = tv::shell("convert " + (dir / "f.png").string() + " -depth 8 rgb:" + (dir / "f.rgb").string());
         ASSERT_EQ(c.status, 0) << c.err;
         const std::string rgb = readFile(dir / "f.rgb");

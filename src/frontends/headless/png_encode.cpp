@@ -215,6 +215,13 @@ std::string encodePng(const Pixels& pix, int scale) {
         plte.push_back(static_cast<char>(c.b));
     }
     chunk(png, "PLTE", plte);
+    // The physical size: 16 x 12 cm at every scale (4000 pixels a metre at
+    // scale 1), the width of a figure in a report.
+    std::string phys;
+    put32(phys, 4000u * static_cast<uint32_t>(scale));
+    put32(phys, 4000u * static_cast<uint32_t>(scale));
+    phys.push_back('\x01');  // metres
+    chunk(png, "pHYs", phys);
     chunk(png, "IDAT", zlibCompress(raw));
     chunk(png, "IEND", {});
     return png;

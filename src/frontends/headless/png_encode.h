@@ -1,7 +1,8 @@
 // A PNG of the surface, made here from first principles so that every build
 // (Linux, Windows) writes the same bytes: 4-bit indexed colour with the
 // 16-colour palette, rows unfiltered, one IDAT holding a zlib stream of a
-// single fixed-Huffman deflate block with LZ77 matches.
+// single fixed-Huffman deflate block with LZ77 matches; a pHYs chunk gives
+// it the physical size of 16 x 12 cm at every scale.
 #pragma once
 
 #include <cstddef>
