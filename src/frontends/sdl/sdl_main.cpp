@@ -16,7 +16,7 @@
 #include "platform/frontend.h"
 #include "sdl_present.h"
 #include "torvelin.h"
-#include "version.h"
+#include "frontends/viewer_cli.h"
 
 namespace {
 
@@ -281,41 +281,8 @@ void onSignal(int sig) { _exit(128 + sig); }
 
 }  // namespace
 
-constexpr const char* HELP =
-    "usage: torvelin\n"
-    "Shows the daily observation record of the Zelvantor lysimeter station, 1941-1961,\n"
-    "in a window driven by the keyboard: the arrow keys move the highlight, any other\n"
-    "key confirms it. The viewer takes no arguments: it reads TORVELIN.VSs in the\n"
-    "current folder, so start it in the folder that holds that file (or open a file\n"
-    "with torvelin-open FILE). It writes nothing.\n"
-    "\n"
-    "  --help      this text\n"
-    "  --version   the version\n"
-    "\n"
-    "torvelin-snap runs the same program without a window; torvelin-data checks and\n"
-    "exports an observation file.\n";
-
-// The viewer has no command line; these answers are for people who try one.
-int arguments(int argc, char** argv) {
-    const std::string a = argv[1];
-    if (a == "--help" || a == "-h") {
-        std::fputs(HELP, stdout);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-    }
-    if (a == "--version") {
-        std::printf("%s\n", torvelin_version::line("torvelin").c_str());
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-    }
-    (void)argc;
-    std::fprintf(stderr,
-                 "torvelin: the viewer takes no arguments ('%s'); it reads TORVELIN.VSs in the current folder: "
-                 "start it in the folder that holds the file, or open a file with torvelin-open FILE\n",
-                 a.c_str());
-    return 2;
-}
-
 int main(int argc, char** argv) {
-    if (argc > 1) return arguments(argc, argv);
+    if (argc > 1) return viewercli::arguments(argv[1]);
     // Ctrl+C and SIGTERM end the viewer at once: it holds nothing that could be lost.
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);

@@ -20,6 +20,7 @@
 
 #include "platform/frontend.h"
 #include "torvelin.h"
+#include "frontends/viewer_cli.h"
 #include "win32_keys.h"
 
 namespace {
@@ -275,13 +276,14 @@ bool runKeepingMessages(int& status) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     // Pixels stay pixels on a screen scaled by the system.
     SetProcessDPIAware();
     if (!hasStderr() && !consoleStderr()) {
         int status = 1;
         if (runKeepingMessages(status)) return status;
     }
+    if (argc > 1) return viewercli::arguments(argv[1]);
     Win32Display display;
     return platform::runProgram(display, torvelin::HOOFDPROGRAMMA);
 }
