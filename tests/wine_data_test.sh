@@ -10,6 +10,8 @@ command -v wine >/dev/null || { echo "SKIP: wine is not installed"; exit 77; }
 [ -f "$windows_data" ] || { echo "SKIP: $windows_data is not built (make windows)"; exit 77; }
 export WINEPREFIX=$prefix WINEDEBUG=-all
 unset DISPLAY
+# A session of this prefix left by another test ends first.
+timeout 60 wineserver -w
 work=$(mktemp -d)
 trap 'cd /; rm -rf "$work"; timeout 60 wineserver -w' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -35,9 +37,12 @@ for set in sample damaged; do
     [ $got -eq $want ] || fail "$set: $cmd ended with $got under wine, $want on Linux"
     cmp -s "linux-$cmd.out" "windows-$cmd.out" ||
       fail "$set: $cmd wrote other bytes under wine: $(cmp "linux-$cmd.out" "windows-$cmd.out" 2>&1)"
-    # Messages are text: Windows ends their lines with CR LF.
-    tr -d '\r' <"windows-$cmd.err" | cmp -s "linux-$cmd.err" - ||
-      fail "$set: $cmd said other things under wine: $(tr -d '\r' <"windows-$cmd.err" | diff "linux-$cmd.err" - | head -5)"
+    # Messages are text: Windows ends their lines with CR LF. Lines of wine's
+    # own (its services starting or failing beside the program) are not the
+    # program's.
+    tr -d '\r' <"windows-$cmd.err" | grep -v '^wine: ' >"windows-$cmd.msg"
+    cmp -s "linux-$cmd.err" "windows-$cmd.msg" ||
+      fail "$set: $cmd said other things under wine: $(diff "linux-$cmd.err" "windows-$cmd.msg" | head -5)"
   done
   timeout 120 wine "$windows_data" csv -o out.csv TORVELIN.VSs 2>/dev/null
   cmp -s out.csv linux-csv.out || fail "$set: csv -o out.csv differs from the Linux CSV"
