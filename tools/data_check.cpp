@@ -64,6 +64,18 @@ std::string json(std::string_view s) {
     return r + "\"";
 }
 
+// A CSV cell of the tool's own text (printable ASCII, never formula-like):
+// quoted only where RFC 4180 needs it. The file's bytes go through textCell.
+std::string plainCell(const std::string& s) {
+    if (s.find_first_of(",\"") == std::string::npos) return s;
+    std::string q = "\"";
+    for (char c : s) {
+        if (c == '"') q += '"';
+        q += c;
+    }
+    return q + "\"";
+}
+
 // The series whose number field or flag stands at p (null for none), and
 // whether p is its flag.
 const Series* seriesAt(int p, bool& isFlag) {
@@ -135,8 +147,8 @@ struct Report {
             auto num = [](long long v, bool there) { return there ? std::to_string(v) : std::string(); };
             line = std::string(KINDNAME[k]) + "," + num(recNo, k != LAYOUT) + "," + (inRecord ? day : "") + "," +
                    num(offset, k != LAYOUT) + "," + num(p1, k != LAYOUT) + "," + num(p2, k != LAYOUT) + "," +
-                   textCell(field) + "," + textCell(raw) + "," + value + "," + textCell(value.empty() ? "" : unit) + "," +
-                   textCell(what) + "," + textCell(then) + "," + textCell(fixText) + "\n";
+                   plainCell(field) + "," + textCell(raw) + "," + value + "," + plainCell(value.empty() ? "" : unit) +
+                   "," + plainCell(what) + "," + plainCell(then) + "," + plainCell(fixText) + "\n";
         }
         out.write(line);
     }

@@ -131,6 +131,9 @@ bool dataPlace(const std::string& data, fs::path& folder, fs::path& file, std::s
         folder = file.parent_path();
         return true;
     }
+    // The viewer would name the private folder; said here of the file itself.
+    if (fs::file_size(file, ec) < static_cast<uintmax_t>(UNTLYSI0::RECLEN) && !ec)
+        return why = "--data " + data + ": holds no complete 96-byte record", false;
     const fs::path tmp = fs::temp_directory_path(ec);
     if (ec) return why = "--data " + data + ": no temporary folder for a link to it: " + ec.message(), false;
     for (unsigned k = 0; k < 100; ++k) {
