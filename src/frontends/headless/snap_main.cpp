@@ -157,6 +157,7 @@ bool dataPlace(const std::string& data, fs::path& folder, fs::path& file, std::s
 
 struct Options {
     std::string data = ".", out = "snap", keys, screen, view = "1", language = "nl", date, to, every;
+    std::string shown;  // the observation file as the user named it
     long scale = 1;
     bool given[10] = {};
 };
@@ -202,6 +203,7 @@ int snapByDate(const Options& o, const fs::path& outDir, const fs::path& dataFil
     std::string why;
     if (!snapdate::readDays(dataFile.string(), days, why)) return fail(why, 1);
     const int32_t top = snapdate::lastStart(days.records);
+    const std::string& shown = o.shown;
     std::vector<std::pair<long, int32_t>> byDay = days.dated;
     std::sort(byDay.begin(), byDay.end());
     auto dayName = [&](int32_t r) {
@@ -222,8 +224,10 @@ int snapByDate(const Options& o, const fs::path& outDir, const fs::path& dataFil
         std::string near;
         if (it != byDay.begin()) near += snapdate::iso(std::prev(it)->first) + " (record " + std::to_string(std::prev(it)->second) + ")";
         if (it != byDay.end()) near += (near.empty() ? "" : " and ") + snapdate::iso(it->first) + " (record " + std::to_string(it->second) + ")";
-        std::fprintf(stderr, "torvelin-snap: no record of %s holds %s%s%s\n", dataFile.filename().string().c_str(),
-                     snapdate::iso(z).c_str(), near.empty() ? "; no record holds a date" : "; the nearest dates held are ",
+        std::fprintf(stderr, "torvelin-snap: no record of %s holds %s%s%s\n", shown.c_str(),
+                     snapdate::iso(z).c_str(), near.empty() ? "; no record holds a date"
+                     : near.find(" and ") != std::string::npos ? "; the nearest dates held are "
+                                                                 : "; the nearest date held is ",
                      near.c_str());
         return -1;
     };
@@ -236,7 +240,22 @@ int snapByDate(const Options& o, const fs::path& outDir, const fs::path& dataFil
             status = 1;
             continue;
         }
-        const std::vector<int> route = snapdate::barRoute(rec, top);
+        std::vector<int> route;
+        if (!snapdate::barRoute(rec, top, route)) {
+            // Only in a short file: say the nearest records the bar reaches.
+            std::string near;
+            std::vector<int> other;
+            for (int32_t d = 1; near.empty() && d <= top; ++d)
+                for (const int32_t r : {rec - d, rec + d})
+                    if (r >= 0 && r <= top && near.empty() && snapdate::barRoute(r, top, other)) near = dayName(r);
+            std::fprintf(stderr,
+                         "torvelin-snap: the command bar's steps (23 records or more, held within records 0 to %d) "
+                         "never reach %s (record %d) in this short file; the nearest they reach is %s\n",
+                         top, snapdate::iso(z).c_str(), rec, near.c_str());
+            if (dates.size() == 1) return 2;
+            status = 1;
+            continue;
+        }
         std::string keys = language + " enter " + snapdate::routeKeys(route);
         if (S.entry > 1) keys += " down" + (S.entry > 2 ? "*" + std::to_string(S.entry - 1) : std::string());
         keys += " enter";
@@ -314,6 +333,7 @@ int snap(int argc, char** argv) {
     if (ec) return fail("--out " + o.out + ": " + ec.message(), 2);
     fs::path folder, dataFile;
     if (!dataPlace(o.data, folder, dataFile, why)) return fail(why, 2);
+    o.shown = fs::is_directory(o.data, ec) ? (fs::path(o.data) / UNTLYSI0::FILENAAM).string() : o.data;
     struct Cleanup {
         ~Cleanup() { removeLinkFolder(); }
     } cleanup;

@@ -135,8 +135,8 @@ int32_t follow(const std::vector<int>& cells, int32_t top) {
     return r;
 }
 
-std::vector<int> barRoute(int32_t target, int32_t top) {
-    std::vector<int> route;
+bool barRoute(int32_t target, int32_t top, std::vector<int>& route) {
+    route.clear();
     // Far into a long file the route starts with whole +4 year steps, and the
     // search covers a window of records from where they lead.
     constexpr int32_t WINDOW = 60000, NEAR = 40000;
@@ -191,10 +191,11 @@ std::vector<int> barRoute(int32_t target, int32_t top) {
             }
         }
     }
+    if (bestState == NONE) return false;
     std::vector<int> tail;
-    for (uint32_t s = bestState; s != NONE && s != start; s = prev[s]) tail.push_back(static_cast<int>(s % 12));
+    for (uint32_t s = bestState; s != start; s = prev[s]) tail.push_back(static_cast<int>(s % 12));
     route.insert(route.end(), tail.rbegin(), tail.rend());
-    return route;
+    return true;
 }
 
 std::string routeKeys(const std::vector<int>& cells) {

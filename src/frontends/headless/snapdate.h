@@ -47,9 +47,12 @@ inline int32_t lastStart(int32_t records) { return records > 24 ? records - 24 :
 // current record goes from 0 to `target` (0 <= target <= top): as few steps
 // as there can be, and of those the route with the fewest key presses, the
 // highlight starting on cell 6 and ending back on it. Each step moves the
-// record by the cell's step and the screens then hold it within 0..top,
-// as they do. Memory grows with the distance searched, at most a few MB.
-std::vector<int> barRoute(int32_t target, int32_t top);
+// record by the cell's step and the screens then hold it within 0..top, as
+// they do. False when no route reaches it: every step is 23 records or more,
+// so in a short file only the records the bounds let through are reached
+// (from 30 records, only 0 and 6). Memory grows with the distance searched,
+// at most a few MB.
+bool barRoute(int32_t target, int32_t top, std::vector<int>& cells);
 // Where the route ends (the screens' clamping applied after every step).
 int32_t follow(const std::vector<int>& cells, int32_t top);
 // The keys of a route from cell 6, then STOP confirmed: "left*2 enter ...".
