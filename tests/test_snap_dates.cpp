@@ -66,6 +66,8 @@ TEST(SnapRoute, FewestStepsAndTheScreensBoundsAsABruteForceSearchFindsThem) {
         {30, {0, 1, 5, 6}},
         {24, {0}},
         {200, {1, 2, 23, 100, 175, 176}},
+        // Far into a long file the search runs in a window after whole +4 year steps.
+        {200024, {40001, 123457, 199999, 200000}},
     };
     for (const auto& f : files) {
         const int top = snapdate::lastStart(f.records);

@@ -59,7 +59,8 @@ const char USAGE[] =
     "with status 2 and no frame, a range skips it and ends with status 1.\n";
 
 // A private folder holding a link named TORVELIN.VSs to a --data FILE of
-// another name; removed at the end and on Ctrl+C or SIGTERM.
+// another name; removed at the end and on Ctrl+C or SIGTERM (there with the
+// C library's remove(), which a signal handler can call).
 char linkName[4096], linkFolder[4096];
 void removeLinkFolder() {
     if (linkName[0]) std::remove(linkName);
@@ -335,7 +336,12 @@ int snap(int argc, char** argv) {
     if (!dataPlace(o.data, folder, dataFile, why)) return fail(why, 2);
     o.shown = fs::is_directory(o.data, ec) ? (fs::path(o.data) / UNTLYSI0::FILENAAM).string() : o.data;
     struct Cleanup {
-        ~Cleanup() { removeLinkFolder(); }
+        ~Cleanup() {
+            std::error_code ignored;
+            if (linkName[0]) fs::remove(linkName, ignored);
+            if (linkFolder[0]) fs::remove(linkFolder, ignored);
+            linkName[0] = linkFolder[0] = 0;
+        }
     } cleanup;
     fs::create_directories(outDir, ec);
     if (ec) return fail("--out " + o.out + ": " + ec.message(), 2);
