@@ -49,6 +49,7 @@ TEST(CheckFormats, JsonLinesAndCsvCarryEveryColumnOfEachFinding) {
     recs[1].at(15, "DI");                      // a Tuesday's code on a Monday
     recs[2].at(POSNN(3), "=\xE9,\"");          // formula-like, Latin-1 and CSV specials
     recs[3].num(77, 4, 399).at(81, "9");       // W116 below +400 cm NAP
+    recs[3].at(90, "\x01");                    // a control byte among the Q columns
     tv::writeObservations(dir.path(), recs);
     const std::string file = (dir / "TORVELIN.VSs").string();
 
@@ -56,7 +57,7 @@ TEST(CheckFormats, JsonLinesAndCsvCarryEveryColumnOfEachFinding) {
     EXPECT_EQ(j.status, 1) << j.err;
     const tv::Command c = tv::shell(tool("check --format csv " + file + " > " + (dir / "c.csv").string()));
     EXPECT_EQ(c.status, 1);
-    EXPECT_NE(c.err.find("\n2 faults, 2 notes\n"), std::string::npos) << "the CSV's counts on stderr: " << c.err;
+    EXPECT_NE(c.err.find("\n3 faults, 2 notes\n"), std::string::npos) << "the CSV's counts on stderr: " << c.err;
 
     spit(dir / "read.py", R"(import csv, json, sys
 rows = [json.loads(l) for l in open(sys.argv[1], encoding='utf-8')]
@@ -80,15 +81,19 @@ for r, t in zip(rows, table):
               "scale|0|1941-06-01|16|17|20|Rzel| 447|44.7|mm #  # True\n"
               "weekday|1|1941-06-02|110|15|16|weekday|DI|| #  # True\n"
               "number|2|1941-06-03|223|32|35|NN3|=\xC3\xA9,\"|| # the screens show it as 0 # True\n"
+              "control|3|1941-06-04|377|90|90|Q|\x01|| #  # True\n"
               "scale|3|1941-06-04|364|77|80|W116| 399|399|cm NAP #  # True\n"
-              "summary 4 1941-06-01 1941-06-04 1 1 2 0 2 2\n"
-              "4\n"
+              "summary 4 1941-06-01 1941-06-04 1 1 2 0 3 2\n"
+              "5\n"
               // The CSV neutralises a text cell that a spreadsheet would take for a formula.
-              "csv differs: raw '=\xC3\xA9,\"' '\\'=\xC3\xA9,\"'\n");
+              "csv differs: raw '=\xC3\xA9,\"' '\\'=\xC3\xA9,\"'\n"
+              // and writes a control byte as \xNN.
+              "csv differs: raw '\\x01' '\\\\x01'\n");
     const std::string jsonl = slurp(dir / "c.jsonl");
     EXPECT_NE(jsonl.find("\"message\":\"rainfall 44.7 mm lies above the chart's scale, which ends at 40 mm\""),
               std::string::npos)
         << jsonl;
+    EXPECT_NE(jsonl.find("\"field\":\"Q\",\"raw\":\"\\u0001\""), std::string::npos) << "control bytes escaped:\n" << jsonl;
 }
 
 // A file saved with line ends, or shifted whole, is one line of evidence

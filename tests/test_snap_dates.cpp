@@ -235,6 +235,12 @@ TEST(SnapByDate, RangesFileNamesAndDatesNoScreenCanStartOn) {
         EXPECT_EQ(c.out, "");
         EXPECT_TRUE(tv::fs::is_empty(empty.path()));
     }
+    // A usage error comes before anything is made: --out stays unmade.
+    tv::TempDir none;
+    const tv::Command u = tv::shell(SNAP + " --data " + file + " --out " + (none / "new").string() +
+                                    " --screen wells --date 1941-06-01 --every 1y");
+    EXPECT_EQ(u.status, 2);
+    EXPECT_FALSE(tv::fs::exists(none / "new"));
     // Months keep the day of the month; the link folder of a file of another name is gone afterwards.
     const tv::Command months = tv::shell(base + " --screen balance --date 1941-06-05 --to 1941-08-05 --every 1m");
     EXPECT_EQ(months.status, 0) << months.err;

@@ -120,6 +120,8 @@ struct Report {
         else if (p1 >= POSDATUM && p1 < POSDATUM + 8) field = "date";
         else if (p1 == POSWEEKDAG) field = "weekday";
         else if (p1 == POSPBDAG) field = "PbABC flag";
+        else if (p1 < POSDATUM - 1) field = "CMET";  // the station's code, as the listing heads it
+        else if (p1 >= POSW194 + 5) field = "Q";
         bool isFlag = false;
         if (const Series* s = inRecord && field.empty() ? seriesAt(p1, isFlag) : nullptr) {
             field = std::string(s->name) + (isFlag ? " flag" : "");

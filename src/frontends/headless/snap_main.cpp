@@ -166,17 +166,25 @@ constexpr const char* OPTIONS[10] = {"--data", "--out",  "--scale", "--keys", "-
                                      "--view", "--language", "--date", "--to", "--every"};
 enum { DATA, OUT, SCALE, KEYS, SCREEN, VIEW, LANGUAGE, DATE, TO, EVERY };
 
-// The frames of a date range.
-int snapByDate(const Options& o, const fs::path& outDir, const fs::path& dataFile) {
-    int screen = 0;
-    while (screen < 5 && o.screen != SCREENS[screen].name) ++screen;
-    if (screen == 5) return bad("--screen takes listing, operation, balance, piezometers or wells, not '" + o.screen + "'");
-    const Screen& S = SCREENS[screen];
+// What --screen, --view, --language, --date, --to and --every ask for.
+struct Plan {
+    const Screen* screen = nullptr;
+    bool view2 = false;
+    std::string language;  // the keys that choose it
+    std::vector<long> dates;
+};
+
+// Checks the options of a run by date before anything is made; 0, or the
+// status of a usage error.
+int planDates(const Options& o, Plan& p) {
+    for (const Screen& s : SCREENS)
+        if (o.screen == s.name) p.screen = &s;
+    if (!p.screen) return bad("--screen takes listing, operation, balance, piezometers or wells, not '" + o.screen + "'");
     if (o.view != "1" && o.view != "2") return bad("--view takes 1 or 2");
-    const bool view2 = o.view == "2";
-    if (view2 && !S.twoViews) return bad("--view 2: the " + o.screen + " chart has one view");
-    const std::string language = o.language == "nl" ? "enter" : o.language == "en" ? "right enter" : o.language == "de" ? "left enter" : "";
-    if (language.empty()) return bad("--language takes nl, en or de");
+    p.view2 = o.view == "2";
+    if (p.view2 && !p.screen->twoViews) return bad("--view 2: the " + o.screen + " chart has one view");
+    p.language = o.language == "nl" ? "enter" : o.language == "en" ? "right enter" : o.language == "de" ? "left enter" : "";
+    if (p.language.empty()) return bad("--language takes nl, en or de");
     long first = 0, last = 0, every = 0;
     char unit = 'd';
     if (!snapdate::parseIso(o.date, first)) return bad("--date takes a real day as YYYY-MM-DD, not '" + o.date + "'");
@@ -192,14 +200,21 @@ int snapByDate(const Options& o, const fs::path& outDir, const fs::path& dataFil
         if (e.empty() || every < 1 || every > 100000 || (unit != 'd' && unit != 'm' && unit != 'y') || end[1] != 0)
             return bad("--every takes a count and a unit: 23d, 3m, 1y");
     }
-    std::vector<long> dates;
     for (long k = 0;; ++k) {
         const long z = unit == 'd' ? first + k * every : snapdate::addMonths(first, k * every * (unit == 'y' ? 12 : 1));
-        if (z > last || (k > 0 && every == 0)) break;
-        dates.push_back(z);
+        if (z > last) break;
+        p.dates.push_back(z);
         if (every == 0) break;
     }
+    return 0;
+}
 
+// The frames of a date range.
+int snapByDate(const Options& o, const Plan& plan, const fs::path& outDir, const fs::path& dataFile) {
+    const Screen& S = *plan.screen;
+    const bool view2 = plan.view2;
+    const std::string& language = plan.language;
+    const std::vector<long>& dates = plan.dates;
     snapdate::FileDays days;
     std::string why;
     if (!snapdate::readDays(dataFile.string(), days, why)) return fail(why, 1);
@@ -322,6 +337,9 @@ int snap(int argc, char** argv) {
     if (!byDate && (o.given[VIEW] || o.given[LANGUAGE] || o.given[TO] || o.given[EVERY]))
         return bad("--view, --language, --to and --every go with --screen and --date");
     if (!byDate && !o.given[KEYS]) return bad("--keys is missing (--keys '' writes the first screen only)");
+    Plan plan;
+    if (byDate)
+        if (const int status = planDates(o, plan)) return status;
     std::vector<platform::ScriptStep> script;
     std::string why;
     if (!byDate && !platform::parseKeyScript(o.keys, script, why)) return bad(why);
@@ -351,7 +369,7 @@ int snap(int argc, char** argv) {
     // Ctrl+C and SIGTERM end the run at once: nothing is held that could be lost.
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    if (byDate) return snapByDate(o, outDir, dataFile);
+    if (byDate) return snapByDate(o, plan, outDir, dataFile);
 
     bool writeFailed = false;
     const long scale = o.scale;
