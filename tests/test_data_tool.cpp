@@ -104,15 +104,15 @@ TEST(DataCheck, ReportsEachKindOfFaultWithRecordDateAndPositions) {
          "chart draws it at 0",
          1},
         {"unflagged well", [](auto& v) { v[2].num(82, 4, 500); }, "", "reading",
-         "reading  record 2 (1941-06-03) pos 82-86: dune well W194 holds \" 500\" but is not flagged as read; no chart "
-         "draws it and csv leaves it empty",
+         "reading  record 2 (1941-06-03) pos 82-86: dune well W194 holds 500 cm NAP (\" 500\") but is not flagged as "
+         "read; no chart draws it and csv leaves it empty",
          1},
         {"B without 66", [](auto& v) { v[0].num(67, 4, 150).at(71, "9"); }, "", "reading",
          "reading  record 0 (1941-06-01) pos 71: piezometer B is flagged as read but position 66 is not \"9\"; the "
          "piezometer chart skips it",
          1},
         {"missing drain with a value", [](auto& v) { v[3].num(22, 4, 120).at(26, "9"); }, "", "reading",
-         "reading  record 3 (1941-06-04) pos 22-26: drain of tank 1 holds \" 120\" but its flag 9 says no "
+         "reading  record 3 (1941-06-04) pos 22-26: drain of tank 1 holds 1.2 mm (\" 120\") but its flag 9 says no "
          "observation; the chart draws it, csv leaves it empty",
          1},
         {"line break", [](auto& v) { v[1].at(5, "\n"); }, "", "control",

@@ -178,6 +178,15 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
     std::string firstDate, lastDate;
     bool lineBreaks = false;
 
+    // A field's value in the unit of its series, with the text it stands as:
+    // 1.2 mm (" 120").
+    auto inUnits = [](const Series& s, std::string_view t) {
+        if (!ISGETAL(t)) return quoted(t);
+        const int shift = s.kind == Kind::Rain ? 1 : s.kind == Kind::Drain ? 2 : 0;
+        const char* unit = shift ? " mm" : s.kind == Kind::TankPb ? "" : " cm NAP";
+        return exactDecimal(t, shift) + unit + " (" + quoted(t) + ")";
+    };
+
     std::string_view rec;
     for (long i = 0; verdict.empty() && out.ok() && f.next(rec); ++i) {
         const std::string_view dtext = field(rec, POSDATUM, 8);
@@ -272,7 +281,7 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
                     });
                 if (!blank && !tk)
                     R.add(READING, i, dlabel, s.pos, s.flag, [&] {
-                        return std::string(s.what) + " holds " + quoted(t) +
+                        return std::string(s.what) + " holds " + inUnits(s, t) +
                                " but its flag 9 says no observation; the chart draws it, csv leaves it empty";
                     });
             } else {
@@ -286,7 +295,7 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
                           [&] { return std::string(s.what) + " is flagged as read but its field is blank"; });
                 if (!blank && !tk)
                     R.add(READING, i, dlabel, s.pos, s.flag, [&] {
-                        return std::string(s.what) + " holds " + quoted(t) +
+                        return std::string(s.what) + " holds " + inUnits(s, t) +
                                " but is not flagged as read; no chart draws it and csv leaves it empty";
                     });
                 if (tk && !drawn)

@@ -24,7 +24,7 @@ long dayNumber(int y, int m, int d);
 Date civil(long z);
 // The Dutch weekday code of a day number: "MA" .. "ZO".
 const char* weekdayCode(long z);
-// "jjjjmmdd" as stored at positions 6..13; false unless it is a real date.
+// The date as stored at positions 6..13, YYYYMMDD; false unless it is a real day.
 bool parseDate(std::string_view text, Date& out);
 // "1941-06-01".
 std::string iso(const Date& d);

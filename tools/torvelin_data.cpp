@@ -31,8 +31,8 @@ const char* const TOOL_HELP =
     "\n"
     "FILE must be a regular file; it is read, never written. -o OUT: see csv --help.\n"
     "torvelin-data COMMAND --help tells more about each command.\n"
-    "Status: 0 done (check: no faults), 1 check found faults, 2 usage error or\n"
-    "a file that cannot be read or written.\n";
+    "Status: 0 done (check: no faults), 1 check found faults, 2 usage error,\n"
+    "a file that cannot be read or written, or one repair cannot tell the records of.\n";
 
 const char* const CHECK_HELP =
     "usage: torvelin-data check [--max N] [--format text|json|csv] [FILE]\n"
@@ -110,7 +110,8 @@ const char* const REPAIR_HELP =
     "one record; a shorter line is padded with blanks at its end, a longer one is cut\n"
     "only when what stands after position 96 is blanks, an empty line is left out.\n"
     "It says every line it changed (at most N, 20 unless --max says), then the\n"
-    "totals: on standard output, on standard error when OUT is standard output.\n"
+    "totals: on standard output, on standard error when OUT is written in place\n"
+    "(standard output, a device, a pipe).\n"
     "A file of whole 96-byte records without line ends needs nothing: OUT is\n"
     "written the same, with a line saying so.\n"
     "\n"
