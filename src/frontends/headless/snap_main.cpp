@@ -26,10 +26,10 @@ const char USAGE[] =
     "       torvelin-snap [--data DIR|FILE] [--out DIR] [--scale N] --screen SCREEN\n"
     "                     [--view 1|2] [--language nl|en|de] --date YYYY-MM-DD\n"
     "                     [--to YYYY-MM-DD --every Nd|Nm|Ny]\n"
-    "Runs the viewer headless on DIR/TORVELIN.VSs (default: the current folder), or\n"
-    "on FILE under any name, and\n"
-    "writes the screen as OUT/frame-NNN.png (default OUT: ./snap) every time it\n"
-    "waits for a key: frame 000 is the first screen, frame k the one after key k.\n"
+    "Runs the viewer headless on DIR/TORVELIN.VSs (default: the current folder) or\n"
+    "on FILE of any name, and writes the screen as OUT/frame-NNN.png (default OUT:\n"
+    "./snap) every time it waits for a key: frame 000 is the first screen, frame k\n"
+    "the one after key k.\n"
     "Frame numbers have 3 digits, more when the script holds 1000 keys or more, so\n"
     "that the names sort in the order of the run. Frames of an earlier run in OUT\n"
     "(frame-DIGITS.png) are removed when the first frame is written.\n"
@@ -54,9 +54,10 @@ const char USAGE[] =
     "listing's second view (peilb) or the lysimeter charts' tanks 2 and 3; the\n"
     "piezometer and dune-well charts have one view. --language: nl (default), en,\n"
     "de. A screen starts at the latest on the first day of the last full listing\n"
-    "page (24 records before the end): a later date, or one no record holds, is\n"
-    "said on stderr with the nearest date that works; a single --date then ends\n"
-    "with status 2 and no frame, a range skips it and ends with status 1.\n";
+    "page (24 records before the end): a later date, one no record holds, or in a\n"
+    "file of fewer than 136 records one the bar's steps never reach, is said on\n"
+    "stderr with the nearest that works; a single --date then ends with status 2\n"
+    "and no frame, a range skips it and ends with status 1.\n";
 
 // A private folder holding a link named TORVELIN.VSs to a --data FILE of
 // another name; removed at the end and on Ctrl+C or SIGTERM (there with the
