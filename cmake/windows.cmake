@@ -19,8 +19,7 @@ add_executable(torvelin-snap src/frontends/headless/snap_main.cpp)
 target_link_libraries(torvelin-snap PRIVATE torvelin_headless)
 torvelin_version_resource(torvelin-snap "Zelvantor data presentation, headless")
 
-add_executable(torvelin-data tools/torvelin_data.cpp tools/data_common.cpp tools/data_sample.cpp
-  tools/data_check.cpp tools/data_export.cpp)
+add_executable(torvelin-data ${TORVELIN_DATA_SOURCES})
 target_link_libraries(torvelin-data PRIVATE torvelin_core)
 torvelin_version_resource(torvelin-data "Zelvantor observation file tool")
 set(TORVELIN_WINDOWS_PROGRAMS torvelin torvelin-snap torvelin-data)

@@ -36,7 +36,7 @@ std::string countLine(const std::string& kind, long n) {
     return b;
 }
 
-const char* const KINDS[] = {"partial", "control", "date", "weekday", "number", "flag", "reading", "scale"};
+const char* const KINDS[] = {"layout", "partial", "control", "date", "weekday", "number", "flag", "reading", "scale"};
 
 }  // namespace
 
@@ -82,7 +82,7 @@ TEST(DataCheck, ReportsEachKindOfFaultWithRecordDateAndPositions) {
         {"a day left out", [](auto& v) { v.erase(v.begin() + 2); }, "", "date",
          "date     record 2 (1941-06-04) pos 6-13: 1941-06-04 where 1941-06-03 follows the record before it", 1},
         {"no date", [](auto& v) { v[1].at(6, "19410631"); }, "", "date",
-         "date     record 1 (date \"19410631\") pos 6-13: \"19410631\" is not a date (jjjjmmdd)", 1},
+         "date     record 1 (date \"19410631\") pos 6-13: \"19410631\" is not a date (YYYYMMDD)", 1},
         {"weekday", [](auto& v) { v[0].at(15, "MA"); }, "", "weekday",
          "weekday  record 0 (1941-06-01) pos 15-16: \"MA\" does not match the date, a \"ZO\"", 1},
         {"no weekday", [](auto& v) { v[3].at(15, "Mo"); }, "", "weekday",
@@ -104,31 +104,37 @@ TEST(DataCheck, ReportsEachKindOfFaultWithRecordDateAndPositions) {
          "chart draws it at 0",
          1},
         {"unflagged well", [](auto& v) { v[2].num(82, 4, 500); }, "", "reading",
-         "reading  record 2 (1941-06-03) pos 82-86: dune well W194 holds \" 500\" but is not flagged as read; no chart "
-         "draws it and csv leaves it empty",
+         "reading  record 2 (1941-06-03) pos 82-86: dune well W194 holds 500 cm NAP (\" 500\") but is not flagged as "
+         "read; no chart draws it and csv leaves it empty",
          1},
         {"B without 66", [](auto& v) { v[0].num(67, 4, 150).at(71, "9"); }, "", "reading",
          "reading  record 0 (1941-06-01) pos 71: piezometer B is flagged as read but position 66 is not \"9\"; the "
          "piezometer chart skips it",
          1},
         {"missing drain with a value", [](auto& v) { v[3].num(22, 4, 120).at(26, "9"); }, "", "reading",
-         "reading  record 3 (1941-06-04) pos 22-26: drain of tank 1 holds \" 120\" but its flag 9 says no "
+         "reading  record 3 (1941-06-04) pos 22-26: drain of tank 1 holds 1.2 mm (\" 120\") but its flag 9 says no "
          "observation; the chart draws it, csv leaves it empty",
          1},
         {"line break", [](auto& v) { v[1].at(5, "\n"); }, "", "control",
          "control  record 1 (1941-06-02) pos 5: control character \"\\x0A\" in the record", 1},
         {"heavy rain", [](auto& v) { v[0].num(17, 4, 401); }, "", "scale",
-         "scale    record 0 (1941-06-01) pos 17-20: rainfall 401 lies outside 0..400, the chart's scale", 0},
+         "scale    record 0 (1941-06-01) pos 17-20: rainfall 40.1 mm lies above the chart's scale, which ends at 40 mm", 0},
         {"negative drain", [](auto& v) { v[1].num(27, 4, -5); }, "", "scale",
-         "scale    record 1 (1941-06-02) pos 27-30: drain of tank 2 -5 lies outside 0..4000, the chart's scale; no bar "
-         "is drawn",
+         "scale    record 1 (1941-06-02) pos 27-30: drain of tank 2 -0.05 mm lies below the chart's scale, which starts "
+         "at 0 mm; no bar is drawn",
          0},
         {"tank piezometer", [](auto& v) { v[1].num(57, 4, 121).at(61, "9"); }, "", "scale",
-         "scale    record 1 (1941-06-02) pos 57-60: piezometer in tank 4 121 lies outside 122..175, the chart's scale", 0},
+         "scale    record 1 (1941-06-02) pos 57-60: piezometer in tank 4 121 lies below the chart's scale, which starts at "
+         "122",
+         0},
         {"piezometer A", [](auto& v) { v[2].num(62, 4, 376).num(67, 4, 200).num(72, 4, 200).at(66, "9"); }, "", "scale",
-         "scale    record 2 (1941-06-03) pos 62-65: piezometer A 376 cm NAP lies outside 0..375, the chart's scale", 0},
+         "scale    record 2 (1941-06-03) pos 62-65: piezometer A 376 cm NAP lies above the chart's scale, which ends at "
+         "+375 cm NAP",
+         0},
         {"dune well", [](auto& v) { v[3].num(77, 4, 399).at(81, "9"); }, "", "scale",
-         "scale    record 3 (1941-06-04) pos 77-80: dune well W116 399 cm NAP lies outside 400..818, the chart's scale", 0},
+         "scale    record 3 (1941-06-04) pos 77-80: dune well W116 399 cm NAP lies below the chart's scale, which starts "
+         "at +400 cm NAP",
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,7 +206,7 @@ TEST(DataTool, UsageAndUnreadableFilesEndWithStatus2AndOneLine) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "torvelin-data csv: cannot open TORVELIN.VSs: No such file or directory\n");
 
-    for (const char* cmd : {"--help", "check --help", "csv --help", "summary --help", "sample --help"}) {
+    for (const char* cmd : {"--help", "check --help", "csv --help", "summary --help", "sample --help", "repair --help"}) {
         const tv::Command h = tv::shell(tool(cmd));
         EXPECT_EQ(h.status, 0) << cmd;
         EXPECT_EQ(h.out.rfind("usage: torvelin-data", 0), 0u) << cmd << "\n" << h.out;

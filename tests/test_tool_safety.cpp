@@ -490,8 +490,11 @@ TEST(ToolSafety, SnapOptionsMissingDoubledOrUnusable) {
          "torvelin-snap: --out " + d + "/file/sub: Not a directory", false},
         {{SNAP, "--data", d, "--out", d + "/file", "--keys", "enter"}, "torvelin-snap: --out " + d + "/file: Not a directory",
          false},
-        {{SNAP, "--data", d + "/file", "--out", o, "--keys", "enter"}, "torvelin-snap: --data " + d + "/file: not a folder",
-         false},
+        {{SNAP, "--data", d + "/none", "--out", o, "--keys", "enter"},
+         "torvelin-snap: --data " + d + "/none: No such file or directory", false},
+        // A file of any name is run through a link; one too short for a record is said of the file itself.
+        {{SNAP, "--data", d + "/file", "--out", o, "--keys", "enter"},
+         "torvelin-snap: --data " + d + "/file: holds no complete 96-byte record", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firstLine);

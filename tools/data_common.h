@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,7 @@ long dayNumber(int y, int m, int d);
 Date civil(long z);
 // The Dutch weekday code of a day number: "MA" .. "ZO".
 const char* weekdayCode(long z);
-// "jjjjmmdd" as stored at positions 6..13; false unless it is a real date.
+// The date as stored at positions 6..13, YYYYMMDD; false unless it is a real day.
 bool parseDate(std::string_view text, Date& out);
 // "1941-06-01".
 std::string iso(const Date& d);
@@ -125,13 +126,45 @@ std::string textCell(std::string_view raw);
 // The shortest text that reads back as `v` ("2.5", "0", "-12").
 std::string shortest(double v);
 
+// ---- how the file's bytes lie (data_repair.cpp) -----------------------------------
+
+struct Layout {
+    long long size = 0, records = 0;           // bytes, whole 96-byte records
+    long long lf = 0, crlf = 0;                // line ends, and those after a CR
+    long long lines = 0, exact = 0, shorter = 0, longer = 0, longest = 0;  // lengths without CR
+    bool unterminated = false;                 // the last line has no line end
+    long long datesAtHome = 0, datesShifted = 0;  // records with a date at 6, at the likeliest other place
+    int shiftedTo = 0;
+    // About one line end a record or more: a transfer in text mode.
+    bool lineEnded() const;
+    // Nine in ten records hold a date at one other place, fewer than one in ten at 6.
+    bool shifted() const;
+    // What the file looks like, with the evidence ("" when neither), what
+    // that does to the records, and what to do about it.
+    std::string evidence() const;
+    std::string consequence() const;
+    std::string fix(const std::string& name) const;
+    // All three in one line, "; " between them; "" when neither.
+    std::string verdict(const std::string& name) const;
+};
+bool scanLayout(const std::string& name, Layout& layout, std::string& why);
+// "7,519".
+std::string thousands(long long n);
+
 // ---- subcommands ------------------------------------------------------------------
 
 std::string makeSample();
 // Each writes as it reads and stops when `out` fails or a read fails (see
 // f.error()).
-int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out);
+// format: 0 text, 1 JSON Lines, 2 CSV. A layout with a verdict is reported
+// in one line and the records are not read.
+int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, const Layout& layout);
 void writeCsv(ObsReader& f, platform::OutFile& out, long& emptied);
 std::string makeSummary(ObsReader& f, long& undated);
+// Writes 96-byte records from a line-ended file (or the file as it is when it
+// needs nothing), the changes to `report` (at most maxLines lines of them,
+// then totals); 2 with `why` when it cannot tell the records.
+int runRepair(const std::string& name, const Layout& layout, platform::OutFile& out, long maxLines,
+              std::FILE* report, std::string& why);
 
 }  // namespace tvdata

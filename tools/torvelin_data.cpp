@@ -22,24 +22,32 @@ const char* const TOOL_HELP =
     "one a day. FILE defaults to TORVELIN.VSs in the current folder.\n"
     "\n"
     "commands:\n"
-    "  check [--max N] [FILE]   report what the viewer would show wrongly or not at all\n"
+    "  check [--max N] [--format text|json|csv] [FILE]\n"
+    "                           report what the viewer would show wrongly or not at all\n"
     "  csv [-o OUT] [FILE]      one CSV row a day, units in the header, gaps as empty cells\n"
     "  summary [FILE]           per year: rain, drain, operation markers, readings\n"
     "  sample [-o OUT] [--force]  write the synthetic sample record (1 June 1941 to 31 Dec 1961)\n"
+    "  repair FILE -o OUT [--max N]  96-byte records from a file saved with line ends\n"
     "\n"
     "FILE must be a regular file; it is read, never written. -o OUT: see csv --help.\n"
     "torvelin-data COMMAND --help tells more about each command.\n"
-    "Status: 0 done (check: no faults), 1 check found faults, 2 usage error or\n"
-    "a file that cannot be read or written.\n";
+    "Status: 0 done (check: no faults), 1 check found faults, 2 usage error,\n"
+    "a file that cannot be read or written, or one repair cannot tell the records of.\n";
 
 const char* const CHECK_HELP =
-    "usage: torvelin-data check [--max N] [FILE]\n"
+    "usage: torvelin-data check [--max N] [--format text|json|csv] [FILE]\n"
     "\n"
-    "Reads the whole file and reports, one line each, with the record number (from 0),\n"
-    "its date and the 1-based positions in the record:\n"
+    "First the file's layout: a file saved with line ends (a transfer in text mode:\n"
+    "about one LF or CRLF a record) or one whose records all hold their date at one\n"
+    "other place (bytes added or lost at the start) is said in one line, with the\n"
+    "evidence and what to do, as kind 'layout'; its records are then not read one by\n"
+    "one (every one would be wrong). Else the tool reads the whole file and reports,\n"
+    "one line each, with the record number (from 0), its date and the 1-based\n"
+    "positions in the record:\n"
     "  partial  bytes at the end that do not make a whole record (the viewer never reads them)\n"
     "  control  a line break or other control character inside a record\n"
-    "  date     a date that is not a date, or not the day after the previous record's\n"
+    "  date     a date that is not a real day (YYYYMMDD), or not the day after the\n"
+    "           previous record's\n"
     "  weekday  a weekday code (MA DI WO DO VR ZA ZO) that does not match the date\n"
     "  number   a number field that is not blank but reads as 0 (the screens show 0)\n"
     "  flag     a flag outside its set: rainfall and operation flags a digit or blank,\n"
@@ -48,12 +56,22 @@ const char* const CHECK_HELP =
     "           field whose reading is not flagged (never drawn), or B/C flagged read on a\n"
     "           day without the \"9\" at position 66 (the piezometer chart skips the day)\n"
     "  scale    a note, not a fault: a value the charts draw beyond their scales: rainfall\n"
-    "           outside 0..400 (0.1 mm), drain outside 0..4000 (0.01 mm), tank piezometers\n"
-    "           outside 122..175, piezometers A, B, C outside 0..375 cm NAP, dune wells\n"
-    "           outside 400..818 cm NAP\n"
-    "Then a count by kind.\n"
+    "           outside 0 to 40 mm, drain outside 0 to 40 mm, tank piezometers outside\n"
+    "           122 to 175 (as read), piezometers A, B, C outside 0 to +375 cm NAP, dune\n"
+    "           wells outside +400 to +818 cm NAP\n"
+    "Then a count by kind. Values are in their units: rainfall and drain in mm, the\n"
+    "piezometers A, B, C and the dune wells in cm NAP.\n"
     "\n"
     "  --max N   at most N lines of each kind (the counts stay whole)\n"
+    "  --format json   JSON Lines: one object a finding, as it is found, with kind,\n"
+    "            record, date (ISO or null), offset (the byte in the file, from 0),\n"
+    "            from and to (positions), field (Rzel, NN1, W116 flag, date, ...), raw\n"
+    "            (the bytes as text), value and unit (the field in real units, or null),\n"
+    "            message, consequence (what the screens do with it), fix; then one\n"
+    "            object of kind \"summary\" with records, first, last, counts by kind,\n"
+    "            faults and notes\n"
+    "  --format csv    the same columns with a header row (text cells as csv makes\n"
+    "            them); the counts go to standard error\n"
     "\n"
     "Status: 0 no faults (notes allowed), 1 faults reported, 2 the file cannot be read.\n";
 
@@ -83,6 +101,25 @@ const char* const CSV_HELP =
     "            permissions and owner; a link to a regular file has that file\n"
     "            replaced. A device, a pipe or /dev/stdout is written in place.\n"
     "            OUT may not be FILE itself (through any name or link).\n";
+
+const char* const REPAIR_HELP =
+    "usage: torvelin-data repair FILE -o OUT [--max N]\n"
+    "\n"
+    "Writes OUT as a file of 96-byte records without line ends from FILE saved with\n"
+    "line ends (LF or CRLF, as a transfer in text mode leaves it): each line becomes\n"
+    "one record; a shorter line is padded with blanks at its end, a longer one is cut\n"
+    "only when what stands after position 96 is blanks, an empty line is left out.\n"
+    "It says every line it changed (at most N, 20 unless --max says), then the\n"
+    "totals: on standard output, on standard error when OUT is written in place\n"
+    "(standard output, a device, a pipe).\n"
+    "A file of whole 96-byte records without line ends needs nothing: OUT is\n"
+    "written the same, with a line saying so.\n"
+    "\n"
+    "It refuses, with status 2 and nothing written, when it cannot tell the records:\n"
+    "no line ends and a size that is not whole records, records shifted as a whole,\n"
+    "a line longer than 96 characters that are not blanks, a line of more than 4096.\n"
+    "OUT is written as csv -o writes it and may not be FILE itself.\n"
+    "Status: 0 written, 2 refused or a file that cannot be read or written.\n";
 
 const char* const SUMMARY_HELP =
     "usage: torvelin-data summary [FILE]\n"
@@ -121,11 +158,12 @@ struct Options {
     bool hasOut = false;
     bool force = false;
     long max = LONG_MAX;
+    int format = 0;  // check: 0 text, 1 json, 2 csv
     std::vector<std::string> files;
 };
 
 struct Allowed {
-    bool out = false, max = false, file = false, force = false;
+    bool out = false, max = false, file = false, force = false, format = false;
 };
 
 // Parses the options a command allows; false with the message in `why`.
@@ -162,6 +200,13 @@ bool parse(const std::vector<std::string>& args, Allowed allow, Options& o, std:
             if (v.empty() || *end != '\0' || errno != 0 || n < 0)
                 return why = "option --max needs a whole number of 0 or more, not '" + v + "'", false;
             o.max = n;
+        } else if (!endOfOptions && allow.format && (a == "--format" || a.rfind("--format=", 0) == 0)) {
+            std::string v;
+            if (a.rfind("--format=", 0) == 0) v = a.substr(9);
+            else if (i + 1 < args.size()) v = args[++i];
+            if (v != "text" && v != "json" && v != "csv")
+                return why = "option --format takes text, json or csv, not '" + v + "'", false;
+            o.format = v == "text" ? 0 : v == "json" ? 1 : 2;
         } else if (!endOfOptions && a.size() > 1 && a[0] == '-') {
             return why = "unknown option '" + a + "'", false;
         } else {
@@ -259,11 +304,13 @@ int command(std::vector<std::string> args) {
         return finishOutput(cmd, o, out, status) ? 0 : status;
     }
     if (cmd == "check") {
-        if (!parse(args, {.max = true, .file = true}, o, why)) return usage(cmd, why);
+        if (!parse(args, {.max = true, .file = true, .format = true}, o, why)) return usage(cmd, why);
         if (o.help) return help(CHECK_HELP);
         tvdata::ObsReader f;
         if (!load(cmd, o, f, status) || !openOutput(cmd, o, &f, out, status)) return status;
-        const int found = tvdata::runCheck(f, o.max, out);
+        tvdata::Layout layout;
+        if (!tvdata::scanLayout(f.name(), layout, why)) return fail(cmd, why);
+        const int found = tvdata::runCheck(f, o.max, out, o.format, layout);
         if (!finishOutput(cmd, o, out, status)) return status;
         if (!f.error().empty()) return fail(cmd, f.error());
         return found;
@@ -289,6 +336,26 @@ int command(std::vector<std::string> args) {
                          "torvelin-data csv: %ld field(s) that are not numbers were written as empty cells "
                          "(torvelin-data check lists them)\n",
                          emptied);
+        return 0;
+    }
+    if (cmd == "repair") {
+        if (!parse(args, {.out = true, .max = true, .file = true}, o, why)) return usage(cmd, why);
+        if (o.help) return help(REPAIR_HELP);
+        if (o.files.empty()) return usage(cmd, "the file to repair is missing");
+        if (!o.hasOut) return usage(cmd, "-o OUT is missing (repair never writes over its input)");
+        tvdata::ObsReader f;
+        if (!load(cmd, o, f, status) || !openOutput(cmd, o, &f, out, status)) return status;
+        tvdata::Layout layout;
+        if (!tvdata::scanLayout(f.name(), layout, why)) return fail(cmd, why);
+        std::FILE* report = out.replaces() ? stdout : stderr;
+        const int done = tvdata::runRepair(f.name(), layout, out, o.max == LONG_MAX ? 20 : o.max, report, why);
+        if (done != 0) {
+            out.abort();
+            return fail(cmd, why);
+        }
+        if (!finishOutput(cmd, o, out, status)) return status;
+        errno = 0;
+        if (std::fflush(report) != 0 || std::ferror(report)) return fail(cmd, "cannot write the report: write error");
         return 0;
     }
     if (cmd == "summary") {

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <new>
 #include <string>
 
@@ -14,14 +16,20 @@
 #include "version.h"
 #include "headless.h"
 #include "png.h"
+#include "snapdate.h"
+#include "UNTLYSI0.h"
 
 namespace {
 
 const char USAGE[] =
-    "usage: torvelin-snap [--data DIR] [--out DIR] [--scale N] --keys \"TOKENS\"\n"
-    "Runs the viewer headless on DIR/TORVELIN.VSs (default: the current folder) and\n"
-    "writes the screen as OUT/frame-NNN.png (default OUT: ./snap) every time it\n"
-    "waits for a key: frame 000 is the first screen, frame k the one after key k.\n"
+    "usage: torvelin-snap [--data DIR|FILE] [--out DIR] [--scale N] --keys \"TOKENS\"\n"
+    "       torvelin-snap [--data DIR|FILE] [--out DIR] [--scale N] --screen SCREEN\n"
+    "                     [--view 1|2] [--language nl|en|de] --date YYYY-MM-DD\n"
+    "                     [--to YYYY-MM-DD --every Nd|Nm|Ny]\n"
+    "Runs the viewer headless on DIR/TORVELIN.VSs (default: the current folder) or\n"
+    "on FILE of any name, and writes the screen as OUT/frame-NNN.png (default OUT:\n"
+    "./snap) every time it waits for a key: frame 000 is the first screen, frame k\n"
+    "the one after key k.\n"
     "Frame numbers have 3 digits, more when the script holds 1000 keys or more, so\n"
     "that the names sort in the order of the run. Frames of an earlier run in OUT\n"
     "(frame-DIGITS.png) are removed when the first frame is written.\n"
@@ -32,10 +40,40 @@ const char USAGE[] =
     "required; --keys '' writes the first screen only. Each option at most once.\n"
     "Status: 0 the keys ran out or the program ended by itself, 1 the program's own\n"
     "error or a frame or line that could not be written, 2 a usage error or a folder\n"
-    "that cannot be used.\n";
+    "that cannot be used.\n"
+    "\n"
+    "By date: SCREEN is listing, operation, balance, piezometers or wells. For each\n"
+    "date (--date, then every N days, months or years up to --to) the tool finds the\n"
+    "record holding that date in the file, makes the shortest key script that\n"
+    "reaches it with the command bar's steps (-4yr .. +4yr, from record 0: the\n"
+    "language, menu entry 1, the steps, STOP, the screen's menu entry, and for\n"
+    "--view 2 cell 7) and writes the screen as it opens on that day, STOP\n"
+    "highlighted (--view 2: cell 7), as OUT/SCREEN-YYYY-MM-DD.png\n"
+    "(SCREEN-v2-YYYY-MM-DD.png for --view 2). One line a frame: its name, then\n"
+    "screen=, record=, date= and keys= (the script), tab-separated. --view 2 is the\n"
+    "listing's second view (peilb) or the lysimeter charts' tanks 2 and 3; the\n"
+    "piezometer and dune-well charts have one view. --language: nl (default), en,\n"
+    "de. A screen starts at the latest on the first day of the last full listing\n"
+    "page (24 records before the end): a later date, one no record holds, or in a\n"
+    "file of fewer than 136 records one the bar's steps never reach, is said on\n"
+    "stderr with the nearest that works; a single --date then ends with status 2\n"
+    "and no frame, a range skips it and ends with status 1.\n";
+
+// A private folder holding a link named TORVELIN.VSs to a --data FILE of
+// another name; removed at the end and on Ctrl+C or SIGTERM (there with the
+// C library's remove(), which a signal handler can call).
+char linkName[4096], linkFolder[4096];
+void removeLinkFolder() {
+    if (linkName[0]) std::remove(linkName);
+    if (linkFolder[0]) std::remove(linkFolder);
+    linkName[0] = linkFolder[0] = 0;
+}
 
 // Ctrl+C and SIGTERM end the run at once, with the usual status.
-void onSignal(int sig) { std::_Exit(128 + sig); }
+void onSignal(int sig) {
+    removeLinkFolder();
+    std::_Exit(128 + sig);
+}
 
 // A usage error: what is wrong, then how to use the tool.
 int bad(const std::string& why) {
@@ -66,12 +104,208 @@ bool frameName(const std::string& name) {
     return true;
 }
 
-int snap(int argc, char** argv) {
-    namespace fs = std::filesystem;
-    std::string data = ".", out = "snap", keys;
-    bool given[4] = {};
-    static const char* const OPTIONS[4] = {"--data", "--out", "--scale", "--keys"};
+namespace fs = std::filesystem;
+
+// The screens that can be addressed by date: name, menu entry, whether cell 7
+// shows a second view.
+struct Screen {
+    const char* name;
+    int entry;
+    bool twoViews;
+};
+constexpr Screen SCREENS[5] = {
+    {"listing", 1, true}, {"operation", 2, true}, {"balance", 3, true}, {"piezometers", 4, false}, {"wells", 5, false}};
+
+// --data as a folder, or a file: TORVELIN.VSs in its own folder, any other
+// name through a link in a private folder. Sets `folder` and `file`.
+bool dataPlace(const std::string& data, fs::path& folder, fs::path& file, std::string& why) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(data, ec);
+    if (fs::is_directory(st)) {
+        folder = data;
+        file = fs::absolute(folder / UNTLYSI0::FILENAAM, ec);
+        return true;
+    }
+    if (!fs::is_regular_file(st)) return why = "--data " + data + ": " + (ec ? ec.message() : "not a folder or a file"), false;
+    file = fs::absolute(data, ec);
+    if (ec) return why = "--data " + data + ": " + ec.message(), false;
+    if (file.filename() == UNTLYSI0::FILENAAM) {
+        folder = file.parent_path();
+        return true;
+    }
+    // The viewer would name the private folder; said here of the file itself.
+    if (fs::file_size(file, ec) < static_cast<uintmax_t>(UNTLYSI0::RECLEN) && !ec)
+        return why = "--data " + data + ": holds no complete 96-byte record", false;
+    const fs::path tmp = fs::temp_directory_path(ec);
+    if (ec) return why = "--data " + data + ": no temporary folder for a link to it: " + ec.message(), false;
+    for (unsigned k = 0; k < 100; ++k) {
+        const fs::path dir = tmp / ("torvelin-snap-" + std::to_string(std::random_device{}()));
+        if (!fs::create_directory(dir, ec)) continue;
+        fs::permissions(dir, fs::perms::owner_all, ec);
+        std::snprintf(linkFolder, sizeof linkFolder, "%s", dir.string().c_str());
+        const fs::path link = dir / UNTLYSI0::FILENAAM;
+        fs::create_symlink(file, link, ec);
+        if (ec) {
+            removeLinkFolder();
+            return why = "--data " + data + ": cannot make a link to it in " + dir.string() + ": " + ec.message(), false;
+        }
+        std::snprintf(linkName, sizeof linkName, "%s", link.string().c_str());
+        folder = dir;
+        file = link;
+        return true;
+    }
+    return why = "--data " + data + ": cannot make a private folder in " + tmp.string(), false;
+}
+
+struct Options {
+    std::string data = ".", out = "snap", keys, screen, view = "1", language = "nl", date, to, every;
+    std::string shown;  // the observation file as the user named it
     long scale = 1;
+    bool given[10] = {};
+};
+constexpr const char* OPTIONS[10] = {"--data", "--out",  "--scale", "--keys", "--screen",
+                                     "--view", "--language", "--date", "--to", "--every"};
+enum { DATA, OUT, SCALE, KEYS, SCREEN, VIEW, LANGUAGE, DATE, TO, EVERY };
+
+// What --screen, --view, --language, --date, --to and --every ask for.
+struct Plan {
+    const Screen* screen = nullptr;
+    bool view2 = false;
+    std::string language;  // the keys that choose it
+    std::vector<long> dates;
+};
+
+// Checks the options of a run by date before anything is made; 0, or the
+// status of a usage error.
+int planDates(const Options& o, Plan& p) {
+    for (const Screen& s : SCREENS)
+        if (o.screen == s.name) p.screen = &s;
+    if (!p.screen) return bad("--screen takes listing, operation, balance, piezometers or wells, not '" + o.screen + "'");
+    if (o.view != "1" && o.view != "2") return bad("--view takes 1 or 2");
+    p.view2 = o.view == "2";
+    if (p.view2 && !p.screen->twoViews) return bad("--view 2: the " + o.screen + " chart has one view");
+    p.language = o.language == "nl" ? "enter" : o.language == "en" ? "right enter" : o.language == "de" ? "left enter" : "";
+    if (p.language.empty()) return bad("--language takes nl, en or de");
+    long first = 0, last = 0, every = 0;
+    char unit = 'd';
+    if (!snapdate::parseIso(o.date, first)) return bad("--date takes a real day as YYYY-MM-DD, not '" + o.date + "'");
+    last = first;
+    if (o.given[TO] != o.given[EVERY]) return bad("--to and --every go together");
+    if (o.given[TO]) {
+        if (!snapdate::parseIso(o.to, last)) return bad("--to takes a real day as YYYY-MM-DD, not '" + o.to + "'");
+        if (last < first) return bad("--to " + o.to + " lies before --date " + o.date);
+        const std::string& e = o.every;
+        char* end = nullptr;
+        every = e.empty() ? 0 : std::strtol(e.c_str(), &end, 10);
+        unit = end && *end ? *end : 0;
+        if (e.empty() || every < 1 || every > 100000 || (unit != 'd' && unit != 'm' && unit != 'y') || end[1] != 0)
+            return bad("--every takes a count and a unit: 23d, 3m, 1y");
+    }
+    for (long k = 0;; ++k) {
+        const long z = unit == 'd' ? first + k * every : snapdate::addMonths(first, k * every * (unit == 'y' ? 12 : 1));
+        if (z > last) break;
+        p.dates.push_back(z);
+        if (every == 0) break;
+    }
+    return 0;
+}
+
+// The frames of a date range.
+int snapByDate(const Options& o, const Plan& plan, const fs::path& outDir, const fs::path& dataFile) {
+    const Screen& S = *plan.screen;
+    const bool view2 = plan.view2;
+    const std::string& language = plan.language;
+    const std::vector<long>& dates = plan.dates;
+    snapdate::FileDays days;
+    std::string why;
+    if (!snapdate::readDays(dataFile.string(), days, why)) return fail(why, 1);
+    const int32_t top = snapdate::lastStart(days.records);
+    const std::string& shown = o.shown;
+    std::vector<std::pair<long, int32_t>> byDay = days.dated;
+    std::sort(byDay.begin(), byDay.end());
+    auto dayName = [&](int32_t r) {
+        long z = 0;
+        return "record " + std::to_string(r) + (days.dayOf(r, z) ? " (" + snapdate::iso(z) + ")" : " (no date in it)");
+    };
+    // The record of day z, or -1 after saying why there is none.
+    auto recordOf = [&](long z) -> int32_t {
+        const auto it = std::lower_bound(byDay.begin(), byDay.end(), std::make_pair(z, int32_t{-1}));
+        if (it != byDay.end() && it->first == z) {
+            if (it->second <= top) return it->second;
+            std::fprintf(stderr,
+                         "torvelin-snap: the screens cannot start on %s (record %d): they start at the latest on "
+                         "the first day of the last full listing page, %s\n",
+                         snapdate::iso(z).c_str(), it->second, dayName(top).c_str());
+            return -1;
+        }
+        std::string near;
+        if (it != byDay.begin()) near += snapdate::iso(std::prev(it)->first) + " (record " + std::to_string(std::prev(it)->second) + ")";
+        if (it != byDay.end()) near += (near.empty() ? "" : " and ") + snapdate::iso(it->first) + " (record " + std::to_string(it->second) + ")";
+        std::fprintf(stderr, "torvelin-snap: no record of %s holds %s%s%s\n", shown.c_str(),
+                     snapdate::iso(z).c_str(), near.empty() ? "; no record holds a date"
+                     : near.find(" and ") != std::string::npos ? "; the nearest dates held are "
+                                                                 : "; the nearest date held is ",
+                     near.c_str());
+        return -1;
+    };
+    if (dates.size() == 1 && recordOf(dates[0]) < 0) return 2;
+
+    int status = 0;
+    for (const long z : dates) {
+        const int32_t rec = recordOf(z);
+        if (rec < 0) {
+            status = 1;
+            continue;
+        }
+        std::vector<int> route;
+        if (!snapdate::barRoute(rec, top, route)) {
+            // Only in a short file: say the nearest records the bar reaches.
+            std::string near;
+            std::vector<int> other;
+            for (int32_t d = 1; near.empty() && d <= top; ++d)
+                for (const int32_t r : {rec - d, rec + d})
+                    if (r >= 0 && r <= top && near.empty() && snapdate::barRoute(r, top, other)) near = dayName(r);
+            std::fprintf(stderr,
+                         "torvelin-snap: the command bar's steps (23 records or more, held within records 0 to %d) "
+                         "never reach %s (record %d) in this short file; the nearest they reach is %s\n",
+                         top, snapdate::iso(z).c_str(), rec, near.c_str());
+            if (dates.size() == 1) return 2;
+            status = 1;
+            continue;
+        }
+        std::string keys = language + " enter " + snapdate::routeKeys(route);
+        if (S.entry > 1) keys += " down" + (S.entry > 2 ? "*" + std::to_string(S.entry - 1) : std::string());
+        keys += " enter";
+        if (view2) keys += " right enter";
+        std::vector<platform::ScriptStep> script;
+        if (!platform::parseKeyScript(keys, script, why)) return fail("internal: " + why, 1);
+        static platform::Pixels last;
+        int beeps = 0;
+        platform::HeadlessDisplay display(std::move(script), [&](const platform::Pixels& pix, int, int b) {
+            last = pix;
+            beeps = b;
+        });
+        platform::HaltReason reason = platform::HaltReason::None;
+        const int run = platform::runProgram(display, torvelin::HOOFDPROGRAMMA, &reason);
+        if (reason == platform::HaltReason::FileError) return run;
+        // The frame must be that screen on that record.
+        if (reason != platform::HaltReason::KeysRanOut || UNTLYSI0::RECNR != rec || torvelin::KSP != S.entry)
+            return fail("the key script \"" + keys + "\" did not open " + o.screen + " on record " +
+                            std::to_string(rec) + " (it stands on record " + std::to_string(UNTLYSI0::RECNR) + ")",
+                        1);
+        const std::string name = o.screen + (view2 ? "-v2-" : "-") + snapdate::iso(z) + ".png";
+        std::string err;
+        if (!platform::writePng((outDir / name).string(), last, static_cast<int>(o.scale), err))
+            return fail("cannot write " + err, 1);
+        std::printf("%s\tscreen=%s\trecord=%d\tdate=%s\tkeys=%s\n", name.c_str(), o.screen.c_str(), rec,
+                    snapdate::iso(z).c_str(), keys.c_str());
+        if (!stdoutWritten()) return 1;
+    }
+    return status;
+}
+
+int snap(int argc, char** argv) {
+    Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -83,40 +317,63 @@ int snap(int argc, char** argv) {
             return stdoutWritten() ? 0 : 1;
         }
         int k = 0;
-        while (k < 4 && a != OPTIONS[k]) ++k;
-        if (k == 4) return bad("unknown option '" + a + "'");
-        if (given[k]) return bad(a + " given twice");
-        given[k] = true;
+        while (k < 10 && a != OPTIONS[k]) ++k;
+        if (k == 10) return bad("unknown option '" + a + "'");
+        if (o.given[k]) return bad(a + " given twice");
+        o.given[k] = true;
         if (i + 1 >= argc) return bad(a + " needs a value");
         const std::string v = argv[++i];
-        if (a == "--data") data = v;
-        if (a == "--out") out = v;
-        if (a == "--keys") keys = v;
-        if (a == "--scale") {
+        std::string* const text[10] = {&o.data, &o.out,  nullptr, &o.keys, &o.screen,
+                                       &o.view, &o.language, &o.date, &o.to, &o.every};
+        if (text[k]) *text[k] = v;
+        if (k == SCALE) {
             char* end = nullptr;
-            scale = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end || scale < 1 || scale > 8) return bad("--scale takes a whole number from 1 to 8");
+            o.scale = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || o.scale < 1 || o.scale > 8) return bad("--scale takes a whole number from 1 to 8");
         }
     }
-    if (!given[3]) return bad("--keys is missing (--keys '' writes the first screen only)");
+    const bool byDate = o.given[SCREEN] || o.given[DATE];
+    if (byDate && o.given[KEYS]) return bad("--keys or --screen and --date, not both");
+    if (byDate && !(o.given[SCREEN] && o.given[DATE])) return bad("--screen and --date go together");
+    if (!byDate && (o.given[VIEW] || o.given[LANGUAGE] || o.given[TO] || o.given[EVERY]))
+        return bad("--view, --language, --to and --every go with --screen and --date");
+    if (!byDate && !o.given[KEYS]) return bad("--keys is missing (--keys '' writes the first screen only)");
+    Plan plan;
+    if (byDate)
+        if (const int status = planDates(o, plan)) return status;
     std::vector<platform::ScriptStep> script;
     std::string why;
-    if (!platform::parseKeyScript(keys, script, why)) return bad(why);
+    if (!byDate && !platform::parseKeyScript(o.keys, script, why)) return bad(why);
     // Wide enough for the last frame the script can make, so the names sort in run order.
     int width = 3;
     for (long long n = platform::keysWaitedFor(script); n >= 1000; n /= 10) ++width;
 
     std::error_code ec;
-    const fs::path outDir = fs::absolute(out, ec);
-    if (ec) return fail("--out " + out + ": " + ec.message(), 2);
-    if (!fs::is_directory(data, ec)) return fail("--data " + data + ": " + (ec ? ec.message() : "not a folder"), 2);
+    const fs::path outDir = fs::absolute(o.out, ec);
+    if (ec) return fail("--out " + o.out + ": " + ec.message(), 2);
+    fs::path folder, dataFile;
+    if (!dataPlace(o.data, folder, dataFile, why)) return fail(why, 2);
+    o.shown = fs::is_directory(o.data, ec) ? (fs::path(o.data) / UNTLYSI0::FILENAAM).string() : o.data;
+    struct Cleanup {
+        ~Cleanup() {
+            std::error_code ignored;
+            if (linkName[0]) fs::remove(linkName, ignored);
+            if (linkFolder[0]) fs::remove(linkFolder, ignored);
+            linkName[0] = linkFolder[0] = 0;
+        }
+    } cleanup;
     fs::create_directories(outDir, ec);
-    if (ec) return fail("--out " + out + ": " + ec.message(), 2);
-    if (!fs::is_directory(outDir, ec)) return fail("--out " + out + ": not a folder", 2);
-    fs::current_path(data, ec);
-    if (ec) return fail("--data " + data + ": " + ec.message(), 2);
+    if (ec) return fail("--out " + o.out + ": " + ec.message(), 2);
+    if (!fs::is_directory(outDir, ec)) return fail("--out " + o.out + ": not a folder", 2);
+    fs::current_path(folder, ec);
+    if (ec) return fail("--data " + o.data + ": " + ec.message(), 2);
+    // Ctrl+C and SIGTERM end the run at once: nothing is held that could be lost.
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    if (byDate) return snapByDate(o, plan, outDir, dataFile);
 
     bool writeFailed = false;
+    const long scale = o.scale;
     platform::HeadlessDisplay display(std::move(script), [&](const platform::Pixels& pix, int frame, int beeps) {
         if (frame == 0) {
             // The observation file opened and the first screen stands: only
@@ -146,9 +403,6 @@ int snap(int argc, char** argv) {
             throw platform::Halt{1, platform::HaltReason::Stopped};
         }
     });
-    // Ctrl+C and SIGTERM end the run at once: nothing is held that could be lost.
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
     platform::HaltReason reason = platform::HaltReason::None;
     const int status = platform::runProgram(display, torvelin::HOOFDPROGRAMMA, &reason);
     if (writeFailed) return 1;

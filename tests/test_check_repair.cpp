@@ -1,0 +1,270 @@
+// torvelin-data check for scripts (JSON Lines and CSV read back by Python's own
+// parsers), the layout of a damaged file said in one line, and repair.
+#include <fstream>
+#include <sstream>
+
+#include "UNTLYSI0.h"
+#include "support.h"
+
+namespace {
+
+using UNTLYSI0::POSNN;
+
+std::string tool(const std::string& args) { return std::string(TORVELIN_DATA) + " " + args; }
+
+std::string slurp(const tv::fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void spit(const tv::fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+std::vector<tv::Record> dryDays(int count) {
+    auto v = tv::days(count);
+    for (auto& r : v) {
+        r.num(17, 4, 0);
+        for (int k = 1; k <= 4; ++k) r.num(POSNN(k), 4, 0);
+    }
+    return v;
+}
+
+std::string joined(const std::vector<tv::Record>& recs, const std::string& end = "") {
+    std::string s;
+    for (const auto& r : recs) s += r.text + end;
+    return s;
+}
+
+size_t lines(const std::string& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
+
+}  // namespace
+
+// Two faults and two notes; the JSON Lines and the CSV are read by Python's
+// json and csv modules, and each finding's columns printed back for comparison.
+TEST(CheckFormats, JsonLinesAndCsvCarryEveryColumnOfEachFinding) {
+    tv::TempDir dir;
+    auto recs = dryDays(4);
+    recs[0].num(17, 4, 447);                   // 44.7 mm of rain: above the chart's 40 mm
+    recs[1].at(15, "DI");                      // a Tuesday's code on a Monday
+    recs[2].at(POSNN(3), "=\xE9,\"");          // formula-like, Latin-1 and CSV specials
+    recs[3].num(77, 4, 399).at(81, "9");       // W116 below +400 cm NAP
+    recs[3].at(90, "\x01");                    // a control byte among the Q columns
+    tv::writeObservations(dir.path(), recs);
+    const std::string file = (dir / "TORVELIN.VSs").string();
+
+    const tv::Command j = tv::shell(tool("check --format json " + file + " > " + (dir / "c.jsonl").string()));
+    EXPECT_EQ(j.status, 1) << j.err;
+    const tv::Command c = tv::shell(tool("check --format csv " + file + " > " + (dir / "c.csv").string()));
+    EXPECT_EQ(c.status, 1);
+    EXPECT_NE(c.err.find("\n3 faults, 2 notes\n"), std::string::npos) << "the CSV's counts on stderr: " << c.err;
+
+    spit(dir / "read.py", R"(import csv, json, sys
+rows = [json.loads(l) for l in open(sys.argv[1], encoding='utf-8')]
+cols = ['kind','record','date','offset','from','to','field','raw','value','unit']
+for r in rows[:-1]:
+    print('|'.join('' if r[k] is None else str(r[k]) for k in cols), '#', r['consequence'], '#', r['fix'] != '')
+s = rows[-1]
+print(s['kind'], s['records'], s['first'], s['last'], s['counts']['weekday'], s['counts']['number'],
+      s['counts']['scale'], s['counts']['layout'], s['faults'], s['notes'])
+table = list(csv.DictReader(open(sys.argv[2], encoding='utf-8', newline='')))
+print(len(table))
+for r, t in zip(rows, table):
+    for k in cols + ['message', 'consequence', 'fix']:
+        a = '' if r[k] is None else str(r[k])
+        if a != t[k]: print('csv differs:', k, repr(a), repr(t[k]))
+)");
+    const tv::Command py = tv::shell("/usr/bin/python3 " + (dir / "read.py").string() + " " + (dir / "c.jsonl").string() +
+                                     " " + (dir / "c.csv").string());
+    ASSERT_EQ(py.status, 0) << py.err;
+    EXPECT_EQ(py.out,
+              "scale|0|1941-06-01|16|17|20|Rzel| 447|44.7|mm #  # True\n"
+              "weekday|1|1941-06-02|110|15|16|weekday|DI|| #  # True\n"
+              "number|2|1941-06-03|223|32|35|NN3|=\xC3\xA9,\"|| # the screens show it as 0 # True\n"
+              "control|3|1941-06-04|377|90|90|Q|\x01|| #  # True\n"
+              "scale|3|1941-06-04|364|77|80|W116| 399|399|cm NAP #  # True\n"
+              "summary 4 1941-06-01 1941-06-04 1 1 2 0 3 2\n"
+              "5\n"
+              // The CSV neutralises a text cell that a spreadsheet would take for a formula.
+              "csv differs: raw '=\xC3\xA9,\"' '\\'=\xC3\xA9,\"'\n"
+              // and writes a control byte as \xNN.
+              "csv differs: raw '\\x01' '\\\\x01'\n");
+    const std::string jsonl = slurp(dir / "c.jsonl");
+    EXPECT_NE(jsonl.find("\"message\":\"rainfall 44.7 mm lies above the chart's scale, which ends at 40 mm\""),
+              std::string::npos)
+        << jsonl;
+    EXPECT_NE(jsonl.find("\"field\":\"Q\",\"raw\":\"\\u0001\""), std::string::npos) << "control bytes escaped:\n" << jsonl;
+}
+
+// A file saved with line ends, or shifted whole, is one line of evidence
+// instead of a finding in every record.
+TEST(CheckLayout, LineEndedAndShiftedFilesAreSaidInOneLine) {
+    auto recs = dryDays(30);
+    for (size_t i = 0; i < recs.size(); ++i) recs[i].num(17, 4, static_cast<long>(i * 7 % 50));
+    const std::string clean = joined(recs);
+    std::string stripped;
+    for (const auto& r : recs) stripped += r.text.substr(0, r.text.find_last_not_of(' ') + 1) + "\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string line;
+    } cases[] = {
+        {"LF", joined(recs, "\n"),
+         "layout   the file looks line-ended: 30 line ends (LF) in 2,910 bytes, and 30 of 30 lines hold 96 "
+         "characters; records are 96 bytes with no line ends, so every record after the first drifts; run "
+         "torvelin-data repair F -o NEW\n"},
+        {"CRLF", joined(recs, "\r\n"),
+         "layout   the file looks line-ended: 30 line ends (CRLF) in 2,940 bytes, and 30 of 30 lines hold 96 "
+         "characters; records are 96 bytes with no line ends, so every record after the first drifts; run "
+         "torvelin-data repair F -o NEW\n"},
+        {"trailing blanks lost", stripped,
+         "layout   the file looks line-ended: 30 line ends (LF) in 1,230 bytes, and 0 of 30 lines hold 96 characters, "
+         "30 fewer; records are 96 bytes with no line ends, so every record after the first drifts; run "
+         "torvelin-data repair F -o NEW\n"},
+        {"two bytes before the first record", "\xEF\xBB" + clean,
+         "layout   the records look shifted: 30 of 30 records hold a date at position 8 instead of 6, as if 2 bytes "
+         "were added before the first record; every field of every record is read from the wrong place; remove the "
+         "first 2 byte(s) of the file\n"},
+        {"three bytes lost at the start", clean.substr(3),
+         "layout   the records look shifted: 29 of 29 records hold a date at position 3 instead of 6, as if 3 bytes "
+         "were lost before the first record; every field of every record is read from the wrong place; restore the 3 "
+         "byte(s) missing at the start of the file\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tv::TempDir dir;
+        spit(dir / "F", c.bytes);
+        const tv::Command r = tv::shell("cd " + dir.path().string() + " && " + tool("check F"));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out.rfind(c.line, 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("\n  layout        1\n  partial       0\n  control       0\n  date          0\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(lines(r.out), 12u) << "one finding, the heading, nine counts and the total:\n" << r.out;
+    }
+    // One stray line break is a control character in its record, not a layout.
+    tv::TempDir dir;
+    recs[4].at(30, "\n");
+    spit(dir / "F", joined(recs));
+    const tv::Command r = tv::shell(tool("check " + (dir / "F").string()));
+    EXPECT_EQ(r.out.find("layout   the"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("control  record 4 (1941-06-05) pos 30: "), std::string::npos) << r.out;
+}
+
+TEST(Repair, LineEndedFilesComeBackByteForByte) {
+    auto recs = dryDays(40);
+    for (size_t i = 0; i < recs.size(); ++i) recs[i].num(17, 4, static_cast<long>(i * 13 % 90)).num(77, 4, 700).at(81, "9");
+    const std::string original = joined(recs);
+    std::string stripped, widened;
+    for (const auto& r : recs) {
+        stripped += r.text.substr(0, r.text.find_last_not_of(' ') + 1) + "\r\n";
+        widened += r.text + "   \n";
+    }
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string totals;
+    } cases[] = {
+        {"LF", joined(recs, "\n"),
+         "repaired: 40 lines into 40 records of 96 bytes; 40 line end(s) removed (0 CRLF); 0 line(s) padded with "
+         "blanks; 0 line(s) cut of trailing blanks; 0 empty line(s) left out\n"},
+        {"CRLF, last line without one", joined(recs, "\r\n").substr(0, 40 * 98 - 2),
+         "repaired: 40 lines into 40 records of 96 bytes; 39 line end(s) removed (39 CRLF); 0 line(s) padded with "
+         "blanks; 0 line(s) cut of trailing blanks; 0 empty line(s) left out\n"},
+        {"trailing blanks lost", stripped,
+         "repaired: 40 lines into 40 records of 96 bytes; 40 line end(s) removed (40 CRLF); 40 line(s) padded with "
+         "blanks; 0 line(s) cut of trailing blanks; 0 empty line(s) left out\n"},
+        {"blanks added", widened,
+         "repaired: 40 lines into 40 records of 96 bytes; 40 line end(s) removed (0 CRLF); 0 line(s) padded with "
+         "blanks; 40 line(s) cut of trailing blanks; 0 empty line(s) left out\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tv::TempDir dir;
+        spit(dir / "in.txt", c.bytes);
+        const tv::Command r = tv::shell(tool("repair " + (dir / "in.txt").string() + " -o " + (dir / "OUT").string()));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(slurp(dir / "OUT") == original);
+        EXPECT_NE(r.out.find(c.totals), std::string::npos) << r.out;
+        EXPECT_TRUE(slurp(dir / "in.txt") == c.bytes) << "the input is never changed";
+        const tv::Command check = tv::shell(tool("check " + (dir / "OUT").string()));
+        EXPECT_EQ(check.status, 0) << check.out;
+    }
+}
+
+TEST(Repair, SaysEveryLineItChangedUpToMax) {
+    tv::TempDir dir;
+    auto recs = dryDays(4);
+    const std::string a = recs[0].text, b = recs[1].text.substr(0, 41), c = recs[2].text + "  ", d = recs[3].text;
+    spit(dir / "in", a + "\n" + b + "\n\n" + c + "\r\n" + d + "\n");
+    const tv::Command r = tv::shell(tool("repair " + (dir / "in").string() + " -o " + (dir / "out").string()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "  line 2: 41 characters, 55 blank(s) added at the end\n"
+              "  line 3: empty, left out\n"
+              "  line 4: 98 characters, 2 trailing blank(s) cut\n"
+              "repaired: 5 lines into 4 records of 96 bytes; 5 line end(s) removed (1 CRLF); 1 line(s) padded with "
+              "blanks; 1 line(s) cut of trailing blanks; 1 empty line(s) left out\n");
+    EXPECT_TRUE(slurp(dir / "out") == joined(recs));
+
+    const tv::Command capped = tv::shell(tool("repair --max 1 " + (dir / "in").string() + " -o -"));
+    EXPECT_EQ(capped.status, 0);
+    EXPECT_TRUE(capped.out == joined(recs)) << "the records on standard output";
+    EXPECT_EQ(capped.err.rfind("  line 2: 41 characters, 55 blank(s) added at the end\n  ... 2 more line(s) changed\n", 0),
+              0u)
+        << "the report on standard error: " << capped.err;
+}
+
+TEST(Repair, RefusesWhatItCannotTellAndNeverItsInput) {
+    auto recs = dryDays(30);
+    const std::string clean = joined(recs);
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string outName;  // "" for OUT beside the input
+        int status;
+        std::string err;
+    } cases[] = {
+        {"a line longer than a record", joined(recs, "\n").replace(5 * 97 + 96, 0, "12"), "", 2,
+         "torvelin-data repair: cannot repair IN: line 6 holds 98 characters and what stands after position 96 is not "
+         "blank; cannot tell which characters belong to the record (nothing was written)\n"},
+        {"no line ends, a partial record", clean + "ZELV", "", 2,
+         "torvelin-data repair: cannot tell how the records of IN lie: it has no line ends and its 2,884 bytes are not "
+         "whole 96-byte records (30 and 4 bytes more); torvelin-data check tells more\n"},
+        {"records shifted", "XY" + clean.substr(0, clean.size() - 2), "", 2,
+         "torvelin-data repair: cannot tell where the records of IN start: the records look shifted: 30 of 30 records "
+         "hold a date at position 8 instead of 6, as if 2 bytes were added before the first record; every field of "
+         "every record is read from the wrong place; remove the first 2 byte(s) of the file (repair takes line-ended "
+         "files only)\n"},
+        {"OUT is the input", joined(recs, "\n"), "IN", 2,
+         "torvelin-data repair: will not write IN: it is the observation file IN itself (nothing was written)\n"},
+        {"OUT is a link to the input", joined(recs, "\n"), "LINK", 2,
+         "torvelin-data repair: will not write LINK: it is the observation file IN itself (nothing was written)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tv::TempDir dir;
+        spit(dir / "IN", c.bytes);
+        tv::fs::create_symlink("IN", dir / "LINK");
+        const std::string out = c.outName.empty() ? "OUT" : c.outName;
+        const tv::Command r = tv::shell("cd " + dir.path().string() + " && " + tool("repair IN -o " + out));
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(tv::fs::exists(dir / "OUT"));
+        EXPECT_TRUE(slurp(dir / "IN") == c.bytes);
+    }
+    // A file that needs nothing is written as it is, and said so.
+    tv::TempDir dir;
+    spit(dir / "IN", clean);
+    const tv::Command r = tv::shell("cd " + dir.path().string() + " && " + tool("repair IN -o OUT"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "nothing to repair: IN holds 30 whole records of 96 bytes and no line ends; written as it is\n");
+    EXPECT_TRUE(slurp(dir / "OUT") == clean);
+    // Usage: the input and -o are both required.
+    for (const char* args : {"repair", "repair IN"}) {
+        const tv::Command u = tv::shell("cd " + dir.path().string() + " && " + tool(args));
+        EXPECT_EQ(u.status, 2) << args;
+        EXPECT_NE(u.err.find("(see torvelin-data repair --help)"), std::string::npos) << u.err;
+    }
+}

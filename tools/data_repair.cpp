@@ -1,0 +1,243 @@
+// torvelin-data repair, and how an observation file's bytes lie: a file
+// saved with line ends (a transfer in text mode) or with every record shifted
+// is told as such in one line, before any record is read as one.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "data_common.h"
+
+namespace tvdata {
+
+using UNTLYSI0::RECLEN;
+
+namespace {
+
+constexpr size_t LONGEST = 4096;  // a line longer than this is no record
+
+// Reads a whole regular file through platform::InFile in blocks, handing each.
+template <class Block>
+bool readBlocks(const std::string& name, std::string& why, Block&& block) {
+    platform::InFile f;
+    if (!f.open(name, why)) return why = "cannot open " + name + ": " + why, false;
+    if (!f.regular()) return why = "cannot read " + name + ": not a regular file (a device, a pipe or a socket)", false;
+    const int64_t size = f.size();
+    std::vector<char> buf(static_cast<size_t>(RECLEN) * 1024);
+    for (int64_t at = 0; at < size;) {
+        const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(buf.size()), size - at));
+        size_t have = 0;
+        while (have < want) {
+            const int64_t r = f.readAt(buf.data() + have, want - have, at + static_cast<int64_t>(have), why);
+            if (r < 0) return why = "cannot read " + name + ": " + why, false;
+            if (r == 0) return why = "cannot read " + name + ": it became shorter while it was read", false;
+            have += static_cast<size_t>(r);
+        }
+        block(std::string_view(buf.data(), have));
+        at += static_cast<int64_t>(have);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string thousands(long long n) {
+    std::string d = std::to_string(n < 0 ? -n : n), r;
+    for (size_t i = 0; i < d.size(); ++i) {
+        if (i > 0 && (d.size() - i) % 3 == 0) r += ',';
+        r += d[i];
+    }
+    return (n < 0 ? "-" : "") + r;
+}
+
+bool scanLayout(const std::string& name, Layout& L, std::string& why) {
+    L = Layout{};
+    long long line = 0;  // length of the line being read, without CR
+    bool cr = false;
+    auto endLine = [&] {
+        ++L.lines;
+        if (line == RECLEN) ++L.exact;
+        else if (line < RECLEN) ++L.shorter;
+        else ++L.longer;
+        L.longest = std::max(L.longest, line);
+        line = 0;
+    };
+    const bool ok = readBlocks(name, why, [&](std::string_view b) {
+        for (char c : b) {
+            L.size++;
+            if (c == '\n') {
+                ++L.lf;
+                if (cr) ++L.crlf;
+                endLine();
+                cr = false;
+                continue;
+            }
+            if (cr) ++line;  // a CR not before LF counts as a character
+            cr = c == '\r';
+            if (!cr) ++line;
+        }
+    });
+    if (!ok) return false;
+    if (cr) ++line;
+    if (line > 0) {
+        endLine();
+        L.unterminated = true;
+    }
+    // A date a record holds at a constant place other than its own: read the
+    // file again as 96-byte records and count where a date stands.
+    const long long records = L.size / RECLEN;
+    L.records = records;
+    if (L.lineEnded() || records == 0) return true;
+    std::vector<long long> at(RECLEN - 7 + 1, 0);
+    std::string carry;
+    const bool ok2 = readBlocks(name, why, [&](std::string_view b) {
+        carry.append(b);
+        size_t p = 0;
+        for (; p + RECLEN <= carry.size(); p += RECLEN) {
+            const std::string_view r(carry.data() + p, RECLEN);
+            for (int q = 1; q + 7 <= RECLEN; ++q) {
+                Date d;
+                if (parseDate(r.substr(static_cast<size_t>(q - 1), 8), d) && d.y >= 1900 && d.y <= 2100) ++at[static_cast<size_t>(q)];
+            }
+        }
+        carry.erase(0, p);
+    });
+    if (!ok2) return false;
+    L.datesAtHome = at[UNTLYSI0::POSDATUM];
+    for (int q = 1; q + 7 <= RECLEN; ++q)
+        if (q != UNTLYSI0::POSDATUM && at[static_cast<size_t>(q)] > L.datesShifted) {
+            L.datesShifted = at[static_cast<size_t>(q)];
+            L.shiftedTo = q;
+        }
+    return true;
+}
+
+bool Layout::lineEnded() const { return lf > 0 && lf * 2 >= size / (RECLEN + 1); }
+
+bool Layout::shifted() const {
+    return !lineEnded() && records > 0 && datesShifted * 10 >= records * 9 && datesAtHome * 10 < records;
+}
+
+std::string Layout::evidence() const {
+    if (lineEnded()) {
+        const std::string ends = crlf == lf ? "CRLF" : crlf == 0 ? "LF" : "LF, " + thousands(crlf) + " of them CRLF";
+        std::string s = "the file looks line-ended: " + thousands(lf) + " line end" + (lf == 1 ? "" : "s") + " (" +
+                        ends + ") in " + thousands(size) + " bytes, and " + thousands(exact) + " of " +
+                        thousands(lines) + " lines hold 96 characters";
+        if (shorter) s += ", " + thousands(shorter) + " fewer";
+        if (longer) s += ", " + thousands(longer) + " more (up to " + thousands(longest) + ")";
+        return s;
+    }
+    if (shifted()) {
+        const int by = shiftedTo - UNTLYSI0::POSDATUM;
+        return "the records look shifted: " + thousands(datesShifted) + " of " + thousands(records) +
+               " records hold a date at position " + std::to_string(shiftedTo) + " instead of 6, as if " +
+               std::to_string(by < 0 ? -by : by) + " byte" + (by == 1 || by == -1 ? "" : "s") +
+               (by > 0 ? " were added" : " were lost") + " before the first record";
+    }
+    return "";
+}
+
+std::string Layout::consequence() const {
+    return lineEnded() ? "records are 96 bytes with no line ends, so every record after the first drifts"
+                       : "every field of every record is read from the wrong place";
+}
+
+std::string Layout::fix(const std::string& name) const {
+    if (lineEnded()) return "run torvelin-data repair " + name + " -o NEW";
+    const int by = shiftedTo - UNTLYSI0::POSDATUM;
+    return by > 0 ? "remove the first " + std::to_string(by) + " byte(s) of the file"
+                  : "restore the " + std::to_string(-by) + " byte(s) missing at the start of the file";
+}
+
+std::string Layout::verdict(const std::string& name) const {
+    const std::string e = evidence();
+    return e.empty() ? e : e + "; " + consequence() + "; " + fix(name);
+}
+
+int runRepair(const std::string& name, const Layout& L, platform::OutFile& out, long maxLines, std::FILE* report,
+              std::string& why) {
+    if (!L.lineEnded()) {
+        if (L.shifted())
+            return why = "cannot tell where the records of " + name + " start: " + L.verdict(name) +
+                         " (repair takes line-ended files only)", 2;
+        if (L.size % RECLEN != 0)
+            return why = "cannot tell how the records of " + name + " lie: it has no line ends and its " +
+                         thousands(L.size) + " bytes are not whole 96-byte records (" + thousands(L.size / RECLEN) +
+                         " and " + thousands(L.size % RECLEN) + " bytes more); torvelin-data check tells more", 2;
+    }
+    if (L.lineEnded() && L.longest > static_cast<long long>(LONGEST))
+        return why = "cannot repair " + name + ": a line holds " + thousands(L.longest) +
+                     " characters, no observation record", 2;
+    // Lines longer than a record are cut only where what is cut is blanks:
+    // anything else and the tool cannot tell which characters belong.
+    long long number = 0, padded = 0, cut = 0, empty = 0, shown = 0;
+    long long refusedLine = 0;
+    std::string refusedText;
+    std::string line;
+    bool cr = false;
+    auto note = [&](const std::string& what) {
+        if (shown++ < maxLines) std::fprintf(report, "  line %s: %s\n", thousands(number).c_str(), what.c_str());
+    };
+    auto emit = [&] {
+        ++number;
+        if (line.empty()) {
+            ++empty;
+            note("empty, left out");
+            return;
+        }
+        if (line.size() < static_cast<size_t>(RECLEN)) {
+            ++padded;
+            note(std::to_string(line.size()) + " characters, " + std::to_string(RECLEN - line.size()) +
+                 " blank(s) added at the end");
+            line.resize(RECLEN, ' ');
+        } else if (line.size() > static_cast<size_t>(RECLEN)) {
+            if (!isBlank(std::string_view(line).substr(RECLEN))) {
+                if (!refusedLine) refusedLine = number, refusedText = std::to_string(line.size());
+                line.clear();
+                return;
+            }
+            ++cut;
+            note(std::to_string(line.size()) + " characters, " + std::to_string(line.size() - RECLEN) +
+                 " trailing blank(s) cut");
+            line.resize(RECLEN);
+        }
+        out.write(line);
+        line.clear();
+    };
+    if (!L.lineEnded()) {
+        // Whole 96-byte records and no line end: nothing to repair.
+        if (!readBlocks(name, why, [&](std::string_view b) { out.write(b); })) return 2;
+        std::fprintf(report, "nothing to repair: %s holds %s whole records of 96 bytes and no line ends; written as it is\n",
+                     name.c_str(), thousands(L.records).c_str());
+        return 0;
+    }
+    if (!readBlocks(name, why, [&](std::string_view b) {
+            for (char c : b) {
+                if (c == '\n') {
+                    emit();
+                    cr = false;
+                    continue;
+                }
+                if (cr) line += '\r';
+                cr = c == '\r';
+                if (!cr) line += c;
+            }
+        }))
+        return 2;
+    if (cr) line += '\r';
+    if (!line.empty()) emit();
+    if (refusedLine)
+        return why = "cannot repair " + name + ": line " + thousands(refusedLine) + " holds " + refusedText +
+                     " characters and what stands after position 96 is not blank; cannot tell which characters "
+                     "belong to the record (nothing was written)", 2;
+    if (shown > maxLines) std::fprintf(report, "  ... %s more line(s) changed\n", thousands(shown - maxLines).c_str());
+    const long long records = number - empty;
+    std::fprintf(report,
+                 "repaired: %s lines into %s records of 96 bytes; %s line end(s) removed (%s CRLF); %s line(s) padded "
+                 "with blanks; %s line(s) cut of trailing blanks; %s empty line(s) left out\n",
+                 thousands(number).c_str(), thousands(records).c_str(), thousands(L.lf).c_str(),
+                 thousands(L.crlf).c_str(), thousands(padded).c_str(), thousands(cut).c_str(), thousands(empty).c_str());
+    return 0;
+}
+
+}  // namespace tvdata
