@@ -9,7 +9,7 @@ bench=$build/bench_present
 command -v Xvfb >/dev/null || { echo "present.sh: Xvfb is not installed (make deps)"; exit 1; }
 for n in $(seq 150 190); do [ -e /tmp/.X$n-lock ] || { disp=:$n; break; }; done
 log=$(mktemp)
-Xvfb "$disp" -screen 0 1600x1200x24 -nolisten tcp >"$log" 2>&1 &
+Xvfb "$disp" -screen 0 1600x1200x24 -nolisten tcp -noreset >"$log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -f "$log"' EXIT
 for i in $(seq 50); do [ -e /tmp/.X11-unix/X${disp#:} ] && break; sleep 0.1; done

@@ -21,11 +21,26 @@ with open(sys.argv[1], "w") as f:
         f.write(("ZELV " + d.strftime("%Y%m%d") + " " + codes[d.weekday()] + "  " + str(i * 7 % 300).rjust(4)).ljust(96))
 PY
 
-# A free display number.
-for n in $(seq 90 120); do [ -e /tmp/.X$n-lock ] || { disp=:$n; break; }; done
-Xvfb "$disp" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# The window of viewer PID, once it is there. Windows of an earlier viewer
+# may vanish while xdotool looks at them (it then says BadWindow): look again.
+window_of() {
+  local pid=$1 w=""
+  for i in $(seq 200); do
+    w=$(xdotool search --pid "$pid" --name "Zelvantor" 2>/dev/null | head -n1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Xvfb picks a free display itself (other tests start theirs at the same
+# time), and does not reset between viewers (a reset refuses connections).
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
 xvfb_pid=$!
-export DISPLAY=$disp
+for i in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display")
 for i in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 (cd "$work" && exec "$viewer") >"$work/viewer.log" 2>&1 &
@@ -83,7 +98,8 @@ if [ "$size" != "1500 1100" ] || [ "$diff" != "0" ] || [ "$border" != "0" ]; the
 fi
 
 # The stop entry ends the program with status 0.
-xdotool key --window "$wid" Down Down Down Return
+# (the window may be gone before xdotool has let go of Return)
+xdotool key --window "$wid" Down Down Down Return 2>/dev/null
 for i in $(seq 50); do kill -0 $viewer_pid 2>/dev/null || break; sleep 0.1; done
 wait $viewer_pid
 status=$?
@@ -93,18 +109,18 @@ status=$?
 for sig in TERM INT; do
   (cd "$work" && exec "$viewer") >"$work/viewer.log" 2>&1 &
   viewer_pid=$!
-  timeout 20 xdotool search --sync --pid $viewer_pid --name "Zelvantor" >/dev/null
+  window_of $viewer_pid >/dev/null
   kill -$sig $viewer_pid
   wait $viewer_pid
   status=$?
   want=$((128 + $(kill -l $sig)))
-  [ $status -eq $want ] || { echo "FAIL: SIG$sig gave status $status, not $want"; exit 1; }
+  [ $status -eq $want ] || { echo "FAIL: SIG$sig gave status $status, not $want"; cat "$work/viewer.log"; exit 1; }
 done
 
 # The window destroyed from outside: one line of the viewer's own, status 1.
 (cd "$work" && exec "$viewer") >"$work/viewer.log" 2>&1 &
 viewer_pid=$!
-wid=$(timeout 20 xdotool search --sync --pid $viewer_pid --name "Zelvantor" | head -n1)
+wid=$(window_of $viewer_pid) || { echo "FAIL: the viewer's window did not appear"; cat "$work/viewer.log"; exit 1; }
 xdotool windowclose "$wid" 2>/dev/null || xdotool windowkill "$wid"
 for i in $(seq 50); do kill -0 $viewer_pid 2>/dev/null || break; sleep 0.1; done
 wait $viewer_pid

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include "platform/frontend.h"
 #include "sdl_present.h"
+#include "sdl_x11.h"
 #include "torvelin.h"
 #include "frontends/viewer_cli.h"
 
@@ -97,13 +99,43 @@ constexpr const char* NO_DISPLAY =
 // connection to the X server lost: Xlib would print a request dump and end
 // the process; the viewer ends with one line instead.
 [[noreturn]] void windowGone() {
+    // Several threads of the display library may run into it at once: the
+    // first one says it and ends the process, the others wait for that.
+    static std::atomic_flag said = ATOMIC_FLAG_INIT;
+    if (said.test_and_set())
+        for (;;) pause();
     static const char msg[] = "torvelin: the window was closed from outside; the viewer ends\n";
     if (write(2, msg, sizeof msg - 1) < 0) {
     }
     _exit(1);
 }
-int onXError(void*, void*) { windowGone(); }
-int onXIOError(void*) { windowGone(); }
+// The viewer's own closing: errors of its last requests are no news.
+std::atomic<bool> closing{false};
+// The X window of the viewer, once it is open.
+std::atomic<unsigned long> ownWindow{0};
+
+// The start of Xlib's XErrorEvent, as its header lays it out.
+struct XErrorStart {
+    int type;
+    void* display;
+    unsigned long resourceid, serial;
+    unsigned char error_code, request_code, minor_code;
+};
+constexpr unsigned char BAD_WINDOW = 3;
+
+int onXError(void*, void* event) {
+    // The viewer's own window no longer there: it was destroyed from
+    // outside. Any other error (a window of another program that went away
+    // while the display library looked at it, say) is not the viewer's
+    // business.
+    const auto* e = static_cast<const XErrorStart*>(event);
+    if (!closing && e->error_code == BAD_WINDOW && ownWindow != 0 && e->resourceid == ownWindow) windowGone();
+    return 0;
+}
+int onXIOError(void*) {
+    if (closing) _exit(0);
+    windowGone();
+}
 
 // Xlib's error handlers, reached in the library SDL has loaded, so that the
 // viewer needs no X headers of its own.
@@ -133,7 +165,7 @@ public:
         // library complains on stderr about XDG_RUNTIME_DIR).
         if ((!wl || !*wl) && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         if (quietly([] { return SDL_Init(SDL_INIT_VIDEO); }) != 0) {
-            why = NO_DISPLAY;
+            why = std::string(NO_DISPLAY) + " (" + SDL_GetError() + ")";
             return false;
         }
         // Without a display SDL falls back to drivers that show nothing and
@@ -161,6 +193,7 @@ public:
         // for the renderer (bench_present measures both).
         const auto way = std::getenv("TORVELIN_SDL_TEXTURE") ? sdlfe::Presenter::Way::Texture
                                                              : sdlfe::Presenter::Way::WindowSurface;
+        ownWindow = sdlfe::x11Window(window_);
         if (!presenter_.open(window_, way)) {
             why = SDL_GetError();
             close();
@@ -174,6 +207,7 @@ public:
 
     void close() override {
         if (!window_) return;
+        closing = true;
         if (audio_) SDL_CloseAudioDevice(audio_);
         presenter_.close();
         SDL_DestroyWindow(window_);
