@@ -233,19 +233,28 @@ TEST(DataCsv, ThreeDaysWhole) {
     recs[2].num(37, 4, 5).at(41, "4").at(82, " 1e3").at(86, "9").num(57, 4, 160).at(61, "9");
     tv::writeObservations(dir.path(), recs, "ZELV");
     const tv::Command r = tv::shell(tool("csv " + (dir / "TORVELIN.VSs").string()));
-    ASSERT_EQ(r.status, 0) << r.err;
+    // A field that is not a number and the partial record are faults of the file.
+    ASSERT_EQ(r.status, 1) << r.err;
+    const std::string ordinary = "0,false,false,false,false";  // flag (blank reads as 0) and what it says
     EXPECT_EQ(r.out,
-              "date,weekday,rain [mm],rain flag,NN1 drain [mm],NN1 flag,NN2 drain [mm],NN2 flag,NN3 drain [mm],NN3 flag,"
-              "NN4 drain [mm],NN4 flag,Pb1 [reading],Pb2 [reading],Pb3 [reading],Pb4 [reading],PbA [cm NAP],"
-              "PbB [cm NAP],PbC [cm NAP],W116 [cm NAP],W194 [cm NAP],Q 87-91 [as recorded],Q 92-96 [as recorded]\r\n"
-              "1941-06-01,ZO,1.5,5,10,1,,9,,9,0,,127,,,,150,140,,600,,12,\"1,2\"\r\n"
-              "1941-06-02,MA,,,0,,0,,0,,0,,,,,,,,,,,,\xC3\xA9\r\n"
-              "1941-06-03,DI,0,,0,,0,,0,,0.05,4,,,,160,,,,,1000,,\r\n");
+              "record,date,weekday,rain [mm],rain flag,"
+              "NN1 drain [mm],NN1 flag,NN1 pumped,NN1 dammed,NN1 supplemented,NN1 missing,"
+              "NN2 drain [mm],NN2 flag,NN2 pumped,NN2 dammed,NN2 supplemented,NN2 missing,"
+              "NN3 drain [mm],NN3 flag,NN3 pumped,NN3 dammed,NN3 supplemented,NN3 missing,"
+              "NN4 drain [mm],NN4 flag,NN4 pumped,NN4 dammed,NN4 supplemented,NN4 missing,"
+              "Pb1 [reading],Pb2 [reading],Pb3 [reading],Pb4 [reading],PbA [cm NAP],"
+              "PbB [cm NAP],PbC [cm NAP],W116 [cm NAP],W194 [cm NAP],Q 87-91 [as recorded],Q 92-96 [as recorded]\n"
+              "0,1941-06-01,ZO,1.5,5,10,1,true,false,false,false,,9,false,false,false,true,,9,false,false,false,true,"
+              "0," + ordinary + ",127,,,,150,140,,600,,12,\"1,2\"\n"
+              "1,1941-06-02,MA,,0,0," + ordinary + ",0," + ordinary + ",0," + ordinary + ",0," + ordinary +
+              ",,,,,,,,,,,\xC3\xA9\n"
+              "2,1941-06-03,DI,0,0,0," + ordinary + ",0," + ordinary + ",0," + ordinary +
+              ",0.05,4,false,true,false,false,,,,160,,,,,1000,,\n");
     EXPECT_EQ(r.err,
               "torvelin-data csv: the last 4 bytes of " + (dir / "TORVELIN.VSs").string() +
                   " are not a whole record and were left out\n"
-                  "torvelin-data csv: 1 field(s) that are not numbers were written as empty cells (torvelin-data check "
-                  "lists them)\n");
+                  "torvelin-data csv: 1 fault(s) written as empty cells: 0 date(s) not a day or not in their place, "
+                  "1 field(s) not numbers, 0 flag(s) neither a digit nor blank (torvelin-data check lists them)\n");
 }
 
 TEST(DataCsv, OutputFileIsWholeOrNotThere) {
@@ -259,7 +268,9 @@ TEST(DataCsv, OutputFileIsWholeOrNotThere) {
     const std::string written = slurp(dir / "out.csv");
     EXPECT_EQ(written, tv::shell(tool("csv " + in)).out);
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 31);
-    EXPECT_EQ(std::distance(tv::fs::directory_iterator(dir.path()), tv::fs::directory_iterator()), 2);
+    // The observation file, the CSV and its sidecar, and no temporary file.
+    EXPECT_EQ(std::distance(tv::fs::directory_iterator(dir.path()), tv::fs::directory_iterator()), 3);
+    EXPECT_TRUE(tv::fs::exists(dir / "out.csv.json"));
     // A folder that is not there: status 2, and nothing written.
     r = tv::shell(tool("csv -o " + (dir / "no" / "out.csv").string() + " " + in));
     EXPECT_EQ(r.status, 2);
@@ -321,12 +332,13 @@ struct CellCase {
     const char* what;
     int pos;            // where the text goes in the record
     std::string text;
-    size_t column;      // 0 date, 2 rain, 4 NN1 ... 12 Pb1 ... 19 W116, 21 and 22 the Q columns
+    std::string column;  // its heading
     std::string cell;   // as the CSV must hold it, unquoted
 };
 
-// Each case in a record of its own; the CSV's row of that record, cell `column`.
-void expectCells(const std::vector<CellCase>& cases) {
+// Each case in a record of its own; the CSV's row of that record, cell
+// `column`. `status`: 1 when a case is a fault of the file.
+void expectCells(const std::vector<CellCase>& cases, int status = 0) {
     tv::TempDir dir;
     auto recs = dryDays(static_cast<int>(cases.size()));
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -337,18 +349,21 @@ void expectCells(const std::vector<CellCase>& cases) {
     }
     tv::writeObservations(dir.path(), recs);
     const tv::Command r = tv::shell(tool("csv " + (dir / "TORVELIN.VSs").string()));
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, status) << r.err;
     std::istringstream lines(r.out);
     std::string line;
-    std::getline(lines, line);  // header
+    std::getline(lines, line);
+    const auto header = cells(line);
+    ASSERT_EQ(header.size(), 40u) << line;
     for (const CellCase& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(std::getline(lines, line));
-        ASSERT_EQ(line.back(), '\r');
-        line.pop_back();
+        ASSERT_EQ(line.find('\r'), std::string::npos) << "LF line ends, no CR but in a cell's \\x0D";
         const auto v = cells(line);
-        ASSERT_EQ(v.size(), 23u) << line;
-        EXPECT_EQ(v[c.column], c.cell) << line;
+        ASSERT_EQ(v.size(), 40u) << line;
+        const size_t column = static_cast<size_t>(std::find(header.begin(), header.end(), c.column) - header.begin());
+        ASSERT_LT(column, header.size()) << c.column;
+        EXPECT_EQ(v[column], c.cell) << line;
     }
 }
 
@@ -358,22 +373,22 @@ void expectCells(const std::vector<CellCase>& cases) {
 // rounding noise ever reaches the CSV.
 TEST(DataCsv, ValuesAreExactDecimals) {
     expectCells({
-        {"rain 1.1 tenths", 17, " 1.1", 2, "0.11"},
-        {"rain 2.50 tenths", 17, "2.50", 2, "0.25"},
-        {"rain -0", 17, "  -0", 2, "0"},
-        {"rain 1e-6 tenths", 17, "1e-6", 2, "0.0000001"},
-        {"rain 1e-7 tenths", 17, "1e-7", 2, "1e-8"},
-        {"drain 0.9 hundredths", 22, " 0.9", 4, "0.009"},
-        {"drain 1.25 hundredths", 22, "1.25", 4, "0.0125"},
-        {"drain 1E99", 27, "1E99", 6, "1e97"},
-        {"drain -0.5", 32, "-0.5", 8, "-0.005"},
-        {"drain 9999", 37, "9999", 10, "99.99"},
-        {"drain with leading zeros", 37, "0012", 10, "0.12"},
-        {"piezometer 1e14", 42, "1e14", 12, "100000000000000"},
-        {"piezometer 1e15", 47, "1e15", 13, "1e15"},
-        {"piezometer A +7.0", 62, "+7.0", 16, "7"},
-        {"well .5", 77, "  .5", 19, "0.5"},
-        {"well 15E1", 82, "15E1", 20, "150"},
+        {"rain 1.1 tenths", 17, " 1.1", "rain [mm]", "0.11"},
+        {"rain 2.50 tenths", 17, "2.50", "rain [mm]", "0.25"},
+        {"rain -0", 17, "  -0", "rain [mm]", "0"},
+        {"rain 1e-6 tenths", 17, "1e-6", "rain [mm]", "0.0000001"},
+        {"rain 1e-7 tenths", 17, "1e-7", "rain [mm]", "1e-8"},
+        {"drain 0.9 hundredths", 22, " 0.9", "NN1 drain [mm]", "0.009"},
+        {"drain 1.25 hundredths", 22, "1.25", "NN1 drain [mm]", "0.0125"},
+        {"drain 1E99", 27, "1E99", "NN2 drain [mm]", "1e97"},
+        {"drain -0.5", 32, "-0.5", "NN3 drain [mm]", "-0.005"},
+        {"drain 9999", 37, "9999", "NN4 drain [mm]", "99.99"},
+        {"drain with leading zeros", 37, "0012", "NN4 drain [mm]", "0.12"},
+        {"piezometer 1e14", 42, "1e14", "Pb1 [reading]", "100000000000000"},
+        {"piezometer 1e15", 47, "1e15", "Pb2 [reading]", "1e15"},
+        {"piezometer A +7.0", 62, "+7.0", "PbA [cm NAP]", "7"},
+        {"well .5", 77, "  .5", "W116 [cm NAP]", "0.5"},
+        {"well 15E1", 82, "15E1", "W194 [cm NAP]", "150"},
     });
 }
 
@@ -382,24 +397,38 @@ TEST(DataCsv, ValuesAreExactDecimals) {
 // stay numbers.
 TEST(DataCsv, TextCellsAreSafeInSpreadsheetsAndTerminals) {
     expectCells({
-        {"formula", 87, "=1+1", 21, "'=1+1"},
-        {"function", 92, "@SUM(", 22, "'@SUM("},
-        {"plus", 87, "+A1*9", 21, "'+A1*9"},
-        {"minus, not a number", 87, "-1+1", 21, "'-1+1"},
-        {"a negative number", 87, "  -12", 21, "-12"},
-        {"a signed number", 92, "  +12", 22, "+12"},
-        {"escape sequence", 92, "\x1b[2J", 22, "\\x1B[2J"},
-        {"bell and NUL", 87, std::string("a\x07\0b", 4), 21, "a\\x07\\x00b"},
-        {"leading tab", 92, "\t=1", 22, "'\\x09=1"},
-        {"leading carriage return", 87, "\r1", 21, "'\\x0D1"},
-        {"backslash", 87, "a\\b", 21, "a\\\\b"},
-        {"C1 control byte", 92, "\x9b", 22, "\\x9B"},
-        {"comma, quoted", 87, "1,=2", 21, "1,=2"},
-        {"a date that is a formula", 6, "=1+1    ", 0, "'=1+1"},
-        {"a weekday that is one", 15, "@x", 1, "'@x"},
-        {"escapes as weekday", 15, "\x1b\x1b", 1, "\\x1B\\x1B"},
-        {"rain flag", 21, "=", 3, "'="},
-        {"operation flag", 26, "-", 5, "'-"},
-        {"ISO 8859-1 letter", 87, "caf\xe9", 21, "caf\xC3\xA9"},
+        {"formula", 87, "=1+1", "Q 87-91 [as recorded]", "'=1+1"},
+        {"function", 92, "@SUM(", "Q 92-96 [as recorded]", "'@SUM("},
+        {"plus", 87, "+A1*9", "Q 87-91 [as recorded]", "'+A1*9"},
+        {"minus, not a number", 87, "-1+1", "Q 87-91 [as recorded]", "'-1+1"},
+        {"a negative number", 87, "  -12", "Q 87-91 [as recorded]", "-12"},
+        {"a signed number", 92, "  +12", "Q 92-96 [as recorded]", "+12"},
+        {"escape sequence", 92, "\x1b[2J", "Q 92-96 [as recorded]", "\\x1B[2J"},
+        {"bell and NUL", 87, std::string("a\x07\0b", 4), "Q 87-91 [as recorded]", "a\\x07\\x00b"},
+        {"leading tab", 92, "\t=1", "Q 92-96 [as recorded]", "'\\x09=1"},
+        {"leading carriage return", 87, "\r1", "Q 87-91 [as recorded]", "'\\x0D1"},
+        {"backslash", 87, "a\\b", "Q 87-91 [as recorded]", "a\\\\b"},
+        {"C1 control byte", 92, "\x9b", "Q 92-96 [as recorded]", "\\x9B"},
+        {"comma, quoted", 87, "1,=2", "Q 87-91 [as recorded]", "1,=2"},
+        {"a weekday that is one", 15, "@x", "weekday", "'@x"},
+        {"escapes as weekday", 15, "\x1b\x1b", "weekday", "\\x1B\\x1B"},
+        {"ISO 8859-1 letter", 87, "caf\xe9", "Q 87-91 [as recorded]", "caf\xC3\xA9"},
     });
+}
+
+// What pandas could not read as a date or an integer is an empty cell: a
+// date that is not a day (even one that a spreadsheet would run), a flag
+// that is not a digit, with the decoded cells of an operation flag.
+TEST(DataCsv, FaultsOfTheFileAreEmptyCells) {
+    expectCells(
+        {
+            {"a date that is a formula", 6, "=1+1    ", "date", ""},
+            {"a date that is not a day", 6, "19410631", "date", ""},
+            {"rain flag", 21, "=", "rain flag", ""},
+            {"operation flag", 26, "-", "NN1 flag", ""},
+            {"operation flag, pumped", 31, "x", "NN2 pumped", ""},
+            {"operation flag, missing", 36, "*", "NN3 missing", ""},
+            {"the row keeps its place", 6, "        ", "record", "6"},
+        },
+        1);
 }

@@ -13,6 +13,8 @@
 
 namespace tvdata {
 
+class Sha256;
+
 // ---- calendar ---------------------------------------------------------------
 
 struct Date {
@@ -51,6 +53,10 @@ public:
     // At the end: the bytes after the last whole record.
     size_t tail() const { return tail_; }
     const std::string& error() const { return error_; }
+    // The size when it was opened. Every byte read, the tail included, goes
+    // into `h` when one is given before the first record.
+    int64_t size() const { return size_; }
+    void hashInto(Sha256* h) { hash_ = h; }
 
 private:
     bool fill();
@@ -62,6 +68,7 @@ private:
     int64_t offset_ = 0, size_ = 0;
     long records_ = 0;
     size_t tail_ = 0;
+    Sha256* hash_ = nullptr;
 };
 
 // copy(record, p, n) with 1-based p, as the viewer's VELD.
@@ -131,7 +138,10 @@ std::string makeSample();
 // Each writes as it reads and stops when `out` fails or a read fails (see
 // f.error()).
 int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out);
-void writeCsv(ObsReader& f, platform::OutFile& out, long& emptied);
+struct CsvOptions;
+struct ExportFacts;
+// Writes the CSV; `facts` gathers what the sidecar and stderr tell of it.
+void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportFacts& facts);
 std::string makeSummary(ObsReader& f, long& undated);
 
 }  // namespace tvdata

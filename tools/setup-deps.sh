@@ -4,6 +4,7 @@
 set -euo pipefail
 packages=(g++ clang cmake make pkg-config git libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
           xvfb xauth xdotool imagemagick
+          libnetcdf-dev python3-pandas python3-xarray python3-netcdf4
           dpkg-dev lintian)
 missing=()
 for p in "${packages[@]}"; do
