@@ -1,10 +1,12 @@
 // torvelin-data, run as the built program on small files the tests write.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
 #include "UNTLYSI0.h"
+#include "sha256.h"
 #include "support.h"
 
 namespace {
@@ -182,6 +184,16 @@ TEST(DataTool, UsageAndUnreadableFilesEndWithStatus2AndOneLine) {
         {"csv --frobnicate", "torvelin-data csv: unknown option '--frobnicate' (see torvelin-data csv --help)\n"},
         {"csv -o", "torvelin-data csv: option -o needs a file name (see torvelin-data csv --help)\n"},
         {"sample extra", "torvelin-data sample: unexpected argument 'extra' (see torvelin-data sample --help)\n"},
+        {"csv --format tidy", "torvelin-data csv: option --format needs wide or long, not 'tidy' (see torvelin-data csv "
+                              "--help)\n"},
+        {"csv --format", "torvelin-data csv: option --format needs wide or long (see torvelin-data csv --help)\n"},
+        {"csv --meta", "torvelin-data csv: option --meta needs a file name (see torvelin-data csv --help)\n"},
+        {"csv --meta m.json --no-meta", "torvelin-data csv: --meta and --no-meta together (see torvelin-data csv "
+                                        "--help)\n"},
+        {"check --crlf", "torvelin-data check: unknown option '--crlf' (see torvelin-data check --help)\n"},
+        {"netcdf x.VSs", "torvelin-data netcdf: -o FILE.nc is required (see torvelin-data netcdf --help)\n"},
+        {"netcdf --format long -o x.nc", "torvelin-data netcdf: unknown option '--format' (see torvelin-data netcdf "
+                                         "--help)\n"},
         {"summary a b", "torvelin-data summary: one observation file at a time (see torvelin-data summary --help)\n"},
         {"check " + (dir / "none").string(),
          "torvelin-data check: cannot open " + (dir / "none").string() + ": No such file or directory\n"},
@@ -200,7 +212,7 @@ TEST(DataTool, UsageAndUnreadableFilesEndWithStatus2AndOneLine) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "torvelin-data csv: cannot open TORVELIN.VSs: No such file or directory\n");
 
-    for (const char* cmd : {"--help", "check --help", "csv --help", "summary --help", "sample --help"}) {
+    for (const char* cmd : {"--help", "check --help", "csv --help", "summary --help", "sample --help", "netcdf --help"}) {
         const tv::Command h = tv::shell(tool(cmd));
         EXPECT_EQ(h.status, 0) << cmd;
         EXPECT_EQ(h.out.rfind("usage: torvelin-data", 0), 0u) << cmd << "\n" << h.out;
@@ -431,4 +443,249 @@ TEST(DataCsv, FaultsOfTheFileAreEmptyCells) {
             {"the row keeps its place", 6, "        ", "record", "6"},
         },
         1);
+}
+
+namespace {
+
+std::string dateText(int n) {
+    const std::string d = tv::day(n).text.substr(5, 8);
+    return d;
+}
+
+// The cells of column `name` of every row of a CSV.
+std::vector<std::string> column(const std::string& csv, const std::string& name) {
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);
+    const auto header = cells(line);
+    const size_t k = static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    std::vector<std::string> v;
+    while (std::getline(lines, line)) v.push_back(k < header.size() ? cells(line)[k] : "(no column " + name + ")");
+    return v;
+}
+
+const std::string FAULTS_HEAD = "torvelin-data csv: ";
+
+std::string emptied(int dates) {
+    return FAULTS_HEAD + std::to_string(dates) + " fault(s) written as empty cells: " + std::to_string(dates) +
+           " date(s) not a day or not in their place, 0 field(s) not numbers, 0 flag(s) neither a digit nor blank "
+           "(torvelin-data check lists them)\n";
+}
+
+}  // namespace
+
+// Every row keeps its place and its record number; a date cell holds the
+// record's date only where it is a day in its place, so that pandas reads the
+// column as dates. A run of missing days is said on stderr.
+TEST(DataCsv, DatesInTheirPlaceAndMissingDays) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> dates;  // as recorded, one a record
+        std::vector<std::string> cells;  // the date column
+        int status;
+        std::string err;
+    };
+    const std::string d0 = "1941-06-01", d1 = "1941-06-02", d2 = "1941-06-03", d3 = "1941-06-04";
+    const std::vector<Case> cases = {
+        {"whole", {dateText(0), dateText(1), dateText(2)}, {d0, d1, d2}, 0, ""},
+        {"not a day", {dateText(0), dateText(1), "19421350", dateText(3)}, {d0, d1, "", d3}, 1, emptied(1)},
+        {"a day repeated", {dateText(0), dateText(1), dateText(1), dateText(3)}, {d0, d1, "", d3}, 1, emptied(1)},
+        {"a day going back", {dateText(0), dateText(1), dateText(2), dateText(0)}, {d0, d1, d2, ""}, 1, emptied(1)},
+        {"a lone jump is a slip of the pen", {dateText(0), "19410701", dateText(2), dateText(3)}, {d0, "", d2, d3}, 1,
+         emptied(1)},
+        {"two bad dates, and the count goes on", {dateText(0), "xxxxxxxx", "        ", dateText(3)}, {d0, "", "", d3}, 1,
+         emptied(2)},
+        {"the first date wrong", {"19410605", dateText(1), dateText(2)}, {"", d1, d2}, 1, emptied(1)},
+        {"a file that starts later", {dateText(100), dateText(101), dateText(102)},
+         {"1941-09-09", "1941-09-10", "1941-09-11"}, 0, ""},
+        {"days missing", {dateText(0), dateText(1), dateText(5), dateText(6)}, {d0, d1, "1941-06-06", "1941-06-07"}, 1,
+         FAULTS_HEAD + "3 day(s) missing from the file in 1 gap(s): 1941-06-03..1941-06-05 before record 2 "
+                       "(torvelin-data check lists them)\n"},
+        {"a day missing before the last record", {dateText(0), dateText(1), dateText(2), dateText(4)},
+         {d0, d1, d2, "1941-06-05"}, 1,
+         FAULTS_HEAD + "1 day(s) missing from the file in 1 gap(s): 1941-06-04 before record 3 (torvelin-data check "
+                       "lists them)\n"},
+        {"four gaps, the first three named",
+         {dateText(0), dateText(2), dateText(3), dateText(5), dateText(6), dateText(8), dateText(9), dateText(11),
+          dateText(12)},
+         {d0, "1941-06-03", d3, "1941-06-06", "1941-06-07", "1941-06-09", "1941-06-10", "1941-06-12",
+          "1941-06-13"},
+         1,
+         FAULTS_HEAD + "4 day(s) missing from the file in 4 gap(s): 1941-06-02 before record 1, 1941-06-05 before "
+                       "record 3, 1941-06-08 before record 5, ... (torvelin-data check lists them)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tv::TempDir dir;
+        auto recs = dryDays(static_cast<int>(c.dates.size()));
+        for (size_t i = 0; i < recs.size(); ++i) recs[i].at(6, c.dates[i]);
+        tv::writeObservations(dir.path(), recs);
+        const tv::Command r = tv::shell(tool("csv " + (dir / "TORVELIN.VSs").string()));
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(column(r.out, "date"), c.cells);
+        std::vector<std::string> numbers;
+        for (size_t i = 0; i < c.dates.size(); ++i) numbers.push_back(std::to_string(i));
+        EXPECT_EQ(column(r.out, "record"), numbers);
+    }
+}
+
+// Every operation digit, blank and a stray byte, as the flag column and the
+// four columns decoded from it; the drain beside a dammed 0 stays 0, and a
+// missing day's drain is empty.
+TEST(DataCsv, OperationFlagsDecoded) {
+    const struct {
+        char flag;
+        const char* cells;  // drain, flag, pumped, dammed, supplemented, missing
+    } cases[] = {
+        {' ', "0,0,false,false,false,false"}, {'0', "0,0,false,false,false,false"},
+        {'1', "0,1,true,false,false,false"},  {'2', "0,2,false,false,false,false"},
+        {'3', "0,3,true,false,false,false"},  {'4', "0,4,false,true,false,false"},
+        {'5', "0,5,true,true,false,false"},   {'6', "0,6,false,true,false,false"},
+        {'7', "0,7,true,true,false,false"},   {'8', "0,8,false,false,true,false"},
+        {'9', ",9,false,false,false,true"},   {'x', "0,,,,,"},
+    };
+    tv::TempDir dir;
+    auto recs = dryDays(static_cast<int>(std::size(cases)));
+    for (size_t i = 0; i < recs.size(); ++i) recs[i].at(POSNN(3) + 4, std::string(1, cases[i].flag));
+    tv::writeObservations(dir.path(), recs);
+    const tv::Command r = tv::shell(tool("csv " + (dir / "TORVELIN.VSs").string()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, FAULTS_HEAD + "1 fault(s) written as empty cells: 0 date(s) not a day or not in their place, 0 "
+                                   "field(s) not numbers, 1 flag(s) neither a digit nor blank (torvelin-data check "
+                                   "lists them)\n");
+    std::vector<std::vector<std::string>> got;
+    for (const char* name : {"NN3 drain [mm]", "NN3 flag", "NN3 pumped", "NN3 dammed", "NN3 supplemented", "NN3 missing"})
+        got.push_back(column(r.out, name));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(std::string("flag '") + cases[i].flag + "'");
+        std::string row;
+        for (size_t k = 0; k < got.size(); ++k) row += (k ? "," : "") + (i < got[k].size() ? got[k][i] : "?");
+        EXPECT_EQ(row, cases[i].cells);
+        // The other tanks are untouched.
+        EXPECT_EQ(column(r.out, "NN2 flag")[i], "0");
+    }
+}
+
+TEST(DataCsv, LongFormatWhole) {
+    tv::TempDir dir;
+    auto recs = dryDays(2);
+    recs[0].num(17, 4, 15).at(26, "4").at(32, "    9").num(42, 4, 127).at(46, "9").num(62, 4, 150).num(67, 4, 140)
+        .num(72, 4, 130).at(66, "9").num(82, 4, 500).at(86, "9").num(77, 4, 600);  // W116 not flagged: no row
+    recs[1].at(6, "19411350").at(31, "x").at(17, "1 2 ");
+    tv::writeObservations(dir.path(), recs);
+    const tv::Command r = tv::shell(tool("csv --format long " + (dir / "TORVELIN.VSs").string()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "date,record,series,value,unit,flag\n"
+              "1941-06-01,0,rain,1.5,mm,0\n"
+              "1941-06-01,0,NN1,0,mm,4\n"
+              "1941-06-01,0,NN2,0,mm,0\n"
+              "1941-06-01,0,NN3,,mm,9\n"
+              "1941-06-01,0,NN4,0,mm,0\n"
+              "1941-06-01,0,Pb1,127,reading,\n"
+              "1941-06-01,0,PbA,150,cm NAP,\n"
+              "1941-06-01,0,PbB,140,cm NAP,\n"
+              "1941-06-01,0,PbC,130,cm NAP,\n"
+              "1941-06-01,0,W194,500,cm NAP,\n"
+              ",1,rain,,mm,0\n"
+              ",1,NN1,0,mm,0\n"
+              ",1,NN2,0,mm,\n"
+              ",1,NN3,0,mm,0\n"
+              ",1,NN4,0,mm,0\n");
+    EXPECT_EQ(r.err, FAULTS_HEAD + "3 fault(s) written as empty cells: 1 date(s) not a day or not in their place, 1 "
+                                   "field(s) not numbers, 1 flag(s) neither a digit nor blank (torvelin-data check "
+                                   "lists them)\n");
+}
+
+TEST(DataCsv, LineEndsLfUnlessCrlf) {
+    tv::TempDir dir;
+    auto recs = dryDays(3);
+    recs[1].at(87, "a\rb");  // a carriage return of the record is a cell's \x0D, never a line end
+    tv::writeObservations(dir.path(), recs);
+    const std::string in = (dir / "TORVELIN.VSs").string();
+    for (const std::string format : {"wide", "long"}) {
+        SCOPED_TRACE(format);
+        const std::string lf = tv::shell(tool("csv --format " + format + " " + in)).out;
+        const std::string crlf = tv::shell(tool("csv --crlf --format=" + format + " " + in)).out;
+        EXPECT_EQ(lf.find('\r'), std::string::npos);
+        ASSERT_FALSE(lf.empty());
+        EXPECT_EQ(lf.back(), '\n');
+        std::string back;  // CRLF made LF again
+        for (size_t i = 0; i < crlf.size(); ++i) {
+            if (crlf[i] == '\r') {
+                EXPECT_EQ(crlf[i + 1], '\n') << "a CR that does not end a line at byte " << i;
+                continue;
+            }
+            if (crlf[i] == '\n') {
+                EXPECT_EQ(crlf[i - 1], '\r') << "a lone LF at byte " << i;
+            }
+            back += crlf[i];
+        }
+        EXPECT_EQ(back, lf);
+    }
+}
+
+// The sidecar read by Python's json module: every column of the CSV, in its
+// order; units, datum and raw units; the source file with its SHA-256 as
+// sha256sum has it, also under a name that JSON must escape.
+TEST(DataCsv, SidecarDescribesTheColumnsAndTheSource) {
+    if (!tv::fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+    tv::TempDir dir;
+    auto recs = dryDays(4);
+    recs[3].at(6, dateText(5));  // a gap of 2 days
+    recs[1].at(17, "?");         // not a number
+    tv::writeObservations(dir.path(), recs, "xy");
+    const tv::fs::path in = dir / "q\"b\\c\x01.VSs";
+    tv::fs::rename(dir / "TORVELIN.VSs", in);
+    const std::string q = "'" + in.string() + "'";
+    const tv::Command r = tv::shell("cd " + dir.path().string() + " && " + tool("csv -o out.csv " + q));
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string sum = tv::shell("sha256sum < " + q).out.substr(0, 64);
+    const tv::Command py = tv::shell(
+        "/usr/bin/python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); s=d[\"source\"]; f=d[\"faults\"]; "
+        "c={x[\"name\"]: x for x in d[\"columns\"]}; "
+        "print(s[\"name\"] == sys.argv[2], s[\"sha256\"], s[\"size\"], s[\"records\"], s[\"first_date\"], "
+        "s[\"last_date\"]); "
+        "print(\",\".join(x[\"name\"] for x in d[\"columns\"])); "
+        "print(f[\"dates\"], f[\"not_numbers\"], f[\"flags\"], f[\"missing_days\"], f[\"gaps\"], f[\"partial_bytes\"]); "
+        "a=c[\"PbA [cm NAP]\"]; print(a[\"unit\"], a[\"vertical_datum\"], a[\"epsg\"], a[\"raw_unit\"]); "
+        "print(c[\"rain [mm]\"][\"unit\"], c[\"rain [mm]\"][\"raw_unit\"], c[\"NN1 drain [mm]\"][\"raw_unit\"]); "
+        "print(c[\"NN4 flag\"][\"flag_meanings\"][\"4\"], c[\"NN4 flag\"][\"flag_meanings\"][\"9\"], "
+        "c[\"NN2 dammed\"][\"type\"], \"later day\" in d[\"dammed\"]); "
+        "print(d[\"generator\"].startswith(\"torvelin-data \"), d[\"format\"], d[\"line_end\"], d[\"csv\"])' " +
+        (dir / "out.csv.json").string() + " " + q);
+    ASSERT_EQ(py.status, 0) << py.err;
+    std::string header = slurp(dir / "out.csv");
+    header = header.substr(0, header.find('\n'));
+    EXPECT_EQ(py.out, "True " + sum + " 386 4 1941-06-01 1941-06-06\n" + header +
+                          "\n0 1 0 2 1 2\n"
+                          "cm NAP EPSG:5709 cm\n"
+                          "mm 0.1 mm 0.01 mm\n"
+                          "tap closed: drain dammed no observation boolean True\n"
+                          "True wide LF out.csv\n");
+}
+
+// Known answers (FIPS 180-4 examples), and every length over two blocks
+// against the system's sha256sum, fed in pieces of every size.
+TEST(DataSha256, KnownAnswersAndBlockEdges) {
+    auto hash = [](const std::string& s, size_t piece) {
+        tvdata::Sha256 h;
+        for (size_t i = 0; i < s.size(); i += piece) h.add(s.data() + i, std::min(piece, s.size() - i));
+        return h.hex();
+    };
+    EXPECT_EQ(hash("", 1), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(hash("abc", 1), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(hash("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", 5),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(hash(std::string(1000000, 'a'), 4096), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    tv::TempDir dir;
+    std::string s;
+    for (size_t n = 0; n <= 130; ++n) {
+        SCOPED_TRACE(n);
+        std::ofstream(dir / "x", std::ios::binary) << s;
+        const std::string want = tv::shell("sha256sum < " + (dir / "x").string()).out.substr(0, 64);
+        for (size_t piece : {size_t{1}, size_t{7}, size_t{63}, size_t{64}, size_t{200}}) EXPECT_EQ(hash(s, piece), want);
+        s += static_cast<char>('a' + n * 37 % 251);
+    }
 }

@@ -643,7 +643,8 @@ TEST(ToolMemory, LargeFilesAreReadInBlocks) {
         int status;
     } cases[] = {
         {{DATA, "check", "--max", "3"}, 1},
-        {{DATA, "csv", "-o", "/dev/null"}, 0},
+        {{DATA, "csv", "-o", "/dev/null"}, 1},  // NUL bytes: no date, number or flag of them
+        {{DATA, "csv", "--format", "long", "--meta", "meta.json", "-o", "/dev/null"}, 1},
         {{DATA, "summary"}, 0},
     };
     for (const auto& c : cases) {

@@ -62,9 +62,10 @@ DayWalk::Day DayWalk::place(long number, std::string_view rec, std::string_view 
         Date n;
         const bool confirmed = next.empty() || (parseDate(field(next, POSDATUM, 8), n) &&
                                                 dayNumber(n.y, n.m, n.d) == day + 1);
-        // Before the first good date any confirmed day will do: a file may
-        // start later than 1 June 1941.
-        if ((any_ && day == expected) || (day > expected && confirmed) || (!any_ && confirmed)) {
+        // Before the first good date, the day of the record's number from 1
+        // June 1941 on, or any day that the next record confirms: a file may
+        // start later.
+        if (day == expected || (day > expected && confirmed) || (!any_ && confirmed)) {
             if (any_ && day > expected) {
                 ++facts_.gaps;
                 facts_.missingDays += day - expected;

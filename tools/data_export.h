@@ -44,8 +44,10 @@ struct ExportFacts {
 // next record confirms by holding the day after it (or that is the last
 // record): then the days in between are missing from the file. Anything else
 // (not a day, a day repeated or going back, a lone jump) is a bad date, and
-// the record's day is counted on from the last good date; before the first
-// good date, from 1 June 1941, whose record 0 is.
+// the record's day is counted on from the last good date. Before the first
+// good date the record's day is that of its number from 1 June 1941 on (the
+// layout's rule), and a date is good when it is that day or when the next
+// record confirms it (a file may start later).
 class DayWalk {
 public:
     struct Day {
