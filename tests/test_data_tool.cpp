@@ -689,3 +689,28 @@ TEST(DataSha256, KnownAnswersAndBlockEdges) {
         s += static_cast<char>('a' + n * 37 % 251);
     }
 }
+
+// The netCDF file itself is read by xarray in tests/python_exports.py; here:
+// what the command writes where, and a build without the library.
+TEST(DataNetcdf, WritesANetcdf4FileByTheOutputRules) {
+    tv::TempDir dir;
+    tv::writeObservations(dir.path(), dryDays(3));
+    std::ofstream(dir / "out.nc") << "old";
+    const tv::Command r = tv::shell("cd " + dir.path().string() + " && " + tool("netcdf -o out.nc"));
+    if (!TORVELIN_HAVE_NETCDF) {
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "torvelin-data netcdf: this torvelin-data was built without netCDF (Debian: libnetcdf-dev)\n");
+        EXPECT_EQ(slurp(dir / "out.nc"), "old");
+        return;
+    }
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(slurp(dir / "out.nc").substr(0, 8), "\x89HDF\r\n\x1a\n") << "netCDF-4 is an HDF5 file";
+    EXPECT_EQ(std::distance(tv::fs::directory_iterator(dir.path()), tv::fs::directory_iterator()), 2)
+        << "no sidecar, no temporary file";
+    // A file that cannot be read leaves OUT as it was.
+    std::ofstream(dir / "out.nc") << "old";
+    const tv::Command bad = tv::shell(tool("netcdf -o " + (dir / "out.nc").string() + " " + (dir / "none").string()));
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(slurp(dir / "out.nc"), "old");
+}

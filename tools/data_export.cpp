@@ -176,7 +176,8 @@ std::string exportReport(const char* cmd, const ExportFacts& x, const std::strin
         r += head + "the last " + std::to_string(x.tail) + " bytes of " + fileName +
              " are not a whole record and were left out\n";
     if (x.badDates + x.notNumbers + x.badFlags > 0) {
-        r += head + std::to_string(x.badDates + x.notNumbers + x.badFlags) + " fault(s) written as empty cells: " +
+        r += head + std::to_string(x.badDates + x.notNumbers + x.badFlags) +
+             (std::string_view(cmd) == "netcdf" ? " fault(s) written as fill values: " : " fault(s) written as empty cells: ") +
              std::to_string(x.badDates) + " date(s) not a day or not in their place, " + std::to_string(x.notNumbers) +
              " field(s) not numbers, " + std::to_string(x.badFlags) +
              " flag(s) neither a digit nor blank (torvelin-data check lists them)\n";
