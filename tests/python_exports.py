@@ -82,7 +82,10 @@ with open("clean.VSs", "wb") as f:
     for d, kw in clean:
         f.write(record(d, **kw))
 run(["csv", "-o", "clean.csv", "clean.VSs"], 0)
-run(["netcdf", "-o", "clean.nc", "clean.VSs"], 0)
+# A build without the netCDF library says so; its CSV is checked all the same.
+probe = subprocess.run([TOOL, "netcdf", "-o", "clean.nc", "clean.VSs"], capture_output=True, text=True)
+HAVE_NC = "built without netCDF" not in probe.stderr
+check(probe.returncode == (0 if HAVE_NC else 2), "netcdf of a clean file: %s" % probe.stderr)
 df = pd.read_csv("clean.csv", parse_dates=["date"], index_col="date")
 check(str(df.index.dtype) == "datetime64[ns]", "date index dtype %s" % df.index.dtype)
 check(len(df.loc["1941"]) == 12 and len(df.loc["1942"]) == 18, "df.loc by year")
@@ -111,24 +114,25 @@ check(side["source"]["records"] == 30 and side["source"]["first_date"] == "1941-
       and side["source"]["last_date"] == "1942-01-18", "sidecar source")
 
 # ---- netCDF against the CSV ------------------------------------------------------
-ds = xr.open_dataset("clean.nc")
-check(ds.attrs["Conventions"] == "CF-1.8", "Conventions")
-check(list(pd.DatetimeIndex(ds["time"].values)) == list(df.index), "time is the CSV's dates")
-pairs = {"rain": "rain [mm]", "NN1": "NN1 drain [mm]", "NN2": "NN2 drain [mm]", "NN4": "NN4 drain [mm]",
-         "PbA": "PbA [cm NAP]", "W116": "W116 [cm NAP]", "Pb1": "Pb1 [reading]"}
-for v, c in pairs.items():
-    a, b = ds[v].values, df[c].values.astype(float)
-    check(np.array_equal(np.isnan(a), np.isnan(b)), "%s gaps match the CSV" % v)
-    check(np.array_equal(a[~np.isnan(a)], b[~np.isnan(b)]), "%s values match the CSV" % v)
-for k in range(1, 5):
-    check(np.array_equal(ds["NN%d_flag" % k].values, df["NN%d flag" % k].values), "NN%d flags match" % k)
-check(ds["rain"].attrs["units"] == "mm" and ds["NN1"].attrs["units"] == "mm", "units mm")
-check(ds["W116"].attrs["units"] == "cm" and ds["W116"].attrs["vertical_datum"] == "NAP"
-      and int(ds["W116"].attrs["epsg"]) == 5709, "levels with their datum")
-check(ds["rain"].attrs["standard_name"] == "lwe_thickness_of_precipitation_amount", "rain standard name")
-fl = ds["NN1_flag"].attrs
-check(list(fl["flag_values"]) == [0, 1, 4, 5, 8, 9] and fl["flag_meanings"].split()[2] == "dammed", "flag meanings")
-check(int(ds["PbA"].isnull().sum()) == 25, "PbA read on 5 days of 30")
+if HAVE_NC:
+    ds = xr.open_dataset("clean.nc")
+    check(ds.attrs["Conventions"] == "CF-1.8", "Conventions")
+    check(list(pd.DatetimeIndex(ds["time"].values)) == list(df.index), "time is the CSV's dates")
+    pairs = {"rain": "rain [mm]", "NN1": "NN1 drain [mm]", "NN2": "NN2 drain [mm]", "NN4": "NN4 drain [mm]",
+             "PbA": "PbA [cm NAP]", "W116": "W116 [cm NAP]", "Pb1": "Pb1 [reading]"}
+    for v, c in pairs.items():
+        a, b = ds[v].values, df[c].values.astype(float)
+        check(np.array_equal(np.isnan(a), np.isnan(b)), "%s gaps match the CSV" % v)
+        check(np.array_equal(a[~np.isnan(a)], b[~np.isnan(b)]), "%s values match the CSV" % v)
+    for k in range(1, 5):
+        check(np.array_equal(ds["NN%d_flag" % k].values, df["NN%d flag" % k].values), "NN%d flags match" % k)
+    check(ds["rain"].attrs["units"] == "mm" and ds["NN1"].attrs["units"] == "mm", "units mm")
+    check(ds["W116"].attrs["units"] == "cm" and ds["W116"].attrs["vertical_datum"] == "NAP"
+          and int(ds["W116"].attrs["epsg"]) == 5709, "levels with their datum")
+    check(ds["rain"].attrs["standard_name"] == "lwe_thickness_of_precipitation_amount", "rain standard name")
+    fl = ds["NN1_flag"].attrs
+    check(list(fl["flag_values"]) == [0, 1, 4, 5, 8, 9] and fl["flag_meanings"].split()[2] == "dammed", "flag meanings")
+    check(int(ds["PbA"].isnull().sum()) == 25, "PbA read on 5 days of 30")
 
 # ---- a file with faults: an invalid date, a stray flag, missing days -----------------
 faulty = days(30)
@@ -142,19 +146,21 @@ p = run(["csv", "-o", "faulty.csv", "faulty.VSs"], 1)
 check("3 day(s) missing from the file in 1 gap(s): 1942-01-09..1942-01-11 before record 20" in p.stderr,
       "the gap said: " + p.stderr)
 run(["csv", "--format", "long", "-o", "long.csv", "faulty.VSs"], 1)
-run(["netcdf", "-o", "faulty.nc", "faulty.VSs"], 1)
+if HAVE_NC:
+    run(["netcdf", "-o", "faulty.nc", "faulty.VSs"], 1)
 fd = pd.read_csv("faulty.csv", parse_dates=["date"], index_col="date", dtype={"NN1 flag": "Int64"})
 check(str(fd.index.dtype) == "datetime64[ns]", "date index of a faulty file still dates")
 check(fd.index.isna().tolist() == [i == 5 for i in range(27)], "only the invalid date is NaT")
 check(len(fd.loc["1941"]) == 11, "df.loc['1941'] with a NaT in the index")
 check(str(fd["NN1 flag"].dtype) == "Int64" and fd["NN1 flag"].isna().sum() == 1, "stray flag as <NA> in Int64")
 check(fd["NN2 flag"].dtype == np.int64, "the other flags stay int64")
-fn = xr.open_dataset("faulty.nc")
-check(fn["date_status"].values.tolist() == [1 if i == 5 else 0 for i in range(27)], "date_status")
-t = pd.DatetimeIndex(fn["time"].values)
-check(t[5] == pd.Timestamp("1941-12-25") and t[20] == pd.Timestamp("1942-01-12"), "time of the bad date counted on")
-check(t.is_monotonic_increasing, "time increases")
-check(np.isnan(fn["NN1_flag"].values[8]) and fn["NN1_flag"].values[9] == df["NN1 flag"].values[9], "stray flag")
+if HAVE_NC:
+    fn = xr.open_dataset("faulty.nc")
+    check(fn["date_status"].values.tolist() == [1 if i == 5 else 0 for i in range(27)], "date_status")
+    t = pd.DatetimeIndex(fn["time"].values)
+    check(t[5] == pd.Timestamp("1941-12-25") and t[20] == pd.Timestamp("1942-01-12"), "time of the bad date counted on")
+    check(t.is_monotonic_increasing, "time increases")
+    check(np.isnan(fn["NN1_flag"].values[8]) and fn["NN1_flag"].values[9] == df["NN1 flag"].values[9], "stray flag")
 # the long format pivots back to the wide one
 lg = pd.read_csv("long.csv", parse_dates=["date"])
 wide = lg.pivot(index="record", columns="series", values="value")
@@ -167,8 +173,9 @@ check(set(lg["unit"]) == {"mm", "cm NAP"}, "units of the long format")
 readme = open(os.path.join(SOURCE, "README.md"), encoding="utf-8").read()
 sample = os.path.join(SOURCE, "data", "TORVELIN.VSs")
 run(["csv", "-o", "torvelin.csv", sample], 0)
-run(["netcdf", "-o", "torvelin.nc", sample], 0)
-for name in ("pandas", "xarray"):
+if HAVE_NC:
+    run(["netcdf", "-o", "torvelin.nc", sample], 0)
+for name in ("pandas", "xarray") if HAVE_NC else ("pandas",):
     m = re.search(r"<!-- %s example -->\n```python\n(.*?)```" % name, readme, re.S)
     check(m is not None, "README has the %s example" % name)
     if not m:
