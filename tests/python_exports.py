@@ -131,7 +131,10 @@ if HAVE_NC:
           and int(ds["W116"].attrs["epsg"]) == 5709, "levels with their datum")
     check(ds["rain"].attrs["standard_name"] == "lwe_thickness_of_precipitation_amount", "rain standard name")
     fl = ds["NN1_flag"].attrs
-    check(list(fl["flag_values"]) == [0, 1, 4, 5, 8, 9] and fl["flag_meanings"].split()[2] == "dammed", "flag meanings")
+    meanings = dict(zip(fl["flag_values"].tolist(), fl["flag_meanings"].split()))
+    check(meanings[1] == "pumped" and meanings[4] == "dammed" and meanings[5] == "pumped_and_dammed"
+          and meanings[8] == "supplemented" and meanings[9] == "no_observation" and len(meanings) == 10,
+          "flag meanings: %s" % meanings)
     check(int(ds["PbA"].isnull().sum()) == 25, "PbA read on 5 days of 30")
 
 # ---- a file with faults: an invalid date, a stray flag, missing days -----------------

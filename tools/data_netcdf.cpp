@@ -154,7 +154,6 @@ bool makeNetcdf(ObsReader& f, ExportFacts& facts, std::string& bytes, std::strin
         default:
             w.text(v, "long_name", std::string(s.what) + ", water level");
             w.text(v, "units", "cm");
-            w.text(v, "positive", "up");
             w.text(v, "vertical_datum", "NAP");
             w.i32(v, "epsg", 5709);
             w.text(v, "comment", "level relative to NAP (Normaal Amsterdams Peil, EPSG:5709)");
@@ -173,9 +172,11 @@ bool makeNetcdf(ObsReader& f, ExportFacts& facts, std::string& bytes, std::strin
                 w.text(fv, "long_name", "operation flag of " + name + " (+1 pumped, +4 dammed, 8 supplemented, 9 no "
                                         "observation); blank as 0; fill when not a digit");
                 w.bytes(fv, "valid_range", {0, 9});
-                w.bytes(fv, "flag_values", {0, 1, 4, 5, 8, 9});
-                w.text(fv, "flag_meanings", "ordinary pumped dammed pumped_and_dammed supplemented no_observation");
-                w.text(fv, "comment", "2, 3, 6 and 7 carry a +2 that means nothing beside +1 pumped and +4 dammed");
+                // Every digit: the file holds 2, 3, 6 and 7 too, whose +2 means nothing.
+                w.bytes(fv, "flag_values", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+                w.text(fv, "flag_meanings", "ordinary pumped ordinary_plus_2 pumped_plus_2 dammed pumped_and_dammed "
+                                            "dammed_plus_2 pumped_and_dammed_plus_2 supplemented no_observation");
+                w.text(fv, "comment", "+1 pumped, +4 dammed; the +2 of 2, 3, 6 and 7 means nothing");
             }
             flagVars.push_back(fv);
         }
@@ -183,7 +184,6 @@ bool makeNetcdf(ObsReader& f, ExportFacts& facts, std::string& bytes, std::strin
     w.text(NC_GLOBAL, "Conventions", "CF-1.8");
     w.text(NC_GLOBAL, "title", "Daily observations of the Zelvantor lysimeter station");
     w.text(NC_GLOBAL, "station", "Zelvantor lysimeter station");
-    w.text(NC_GLOBAL, "featureType", "timeSeries");
     w.text(NC_GLOBAL, "source", "observation file " + src.name);
     w.text(NC_GLOBAL, "source_file", src.name);
     w.dbl(NC_GLOBAL, "source_size", static_cast<double>(src.size));

@@ -128,7 +128,7 @@ const char* const NETCDF_HELP =
     "lwe_thickness_of_precipitation_amount), NN1..NN4 (drain, mm), Pb1..Pb4 (as\n"
     "read), PbA, PbB, PbC, W116, W194 (cm, vertical_datum NAP, epsg 5709). Gaps\n"
     "(not read, blank, not a number) hold _FillValue. Flags are byte variables:\n"
-    "rain_flag, NN1_flag..NN4_flag (flag_values 0 1 4 5 8 9, flag_meanings);\n"
+    "rain_flag, NN1_flag..NN4_flag (flag_values 0..9 with flag_meanings);\n"
     "blank or not a digit is _FillValue. date_status is 1 where the recorded date\n"
     "is not a day or not in its place (as csv decides): time is then counted on\n"
     "from the last good date by the records in between. Global attributes name the\n"
