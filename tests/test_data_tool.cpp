@@ -1,10 +1,12 @@
 // torvelin-data, run as the built program on small files the tests write.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
 #include "UNTLYSI0.h"
+#include "sha256.h"
 #include "support.h"
 
 namespace {
@@ -188,6 +190,16 @@ TEST(DataTool, UsageAndUnreadableFilesEndWithStatus2AndOneLine) {
         {"csv --frobnicate", "torvelin-data csv: unknown option '--frobnicate' (see torvelin-data csv --help)\n"},
         {"csv -o", "torvelin-data csv: option -o needs a file name (see torvelin-data csv --help)\n"},
         {"sample extra", "torvelin-data sample: unexpected argument 'extra' (see torvelin-data sample --help)\n"},
+        {"csv --format tidy", "torvelin-data csv: option --format needs wide or long, not 'tidy' (see torvelin-data csv "
+                              "--help)\n"},
+        {"csv --format", "torvelin-data csv: option --format needs wide or long (see torvelin-data csv --help)\n"},
+        {"csv --meta", "torvelin-data csv: option --meta needs a file name (see torvelin-data csv --help)\n"},
+        {"csv --meta m.json --no-meta", "torvelin-data csv: --meta and --no-meta together (see torvelin-data csv "
+                                        "--help)\n"},
+        {"check --crlf", "torvelin-data check: unknown option '--crlf' (see torvelin-data check --help)\n"},
+        {"netcdf x.VSs", "torvelin-data netcdf: -o FILE.nc is required (see torvelin-data netcdf --help)\n"},
+        {"netcdf --format long -o x.nc", "torvelin-data netcdf: unknown option '--format' (see torvelin-data netcdf "
+                                         "--help)\n"},
         {"summary a b", "torvelin-data summary: one observation file at a time (see torvelin-data summary --help)\n"},
         {"check " + (dir / "none").string(),
          "torvelin-data check: cannot open " + (dir / "none").string() + ": No such file or directory\n"},
@@ -206,7 +218,8 @@ TEST(DataTool, UsageAndUnreadableFilesEndWithStatus2AndOneLine) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "torvelin-data csv: cannot open TORVELIN.VSs: No such file or directory\n");
 
-    for (const char* cmd : {"--help", "check --help", "csv --help", "summary --help", "sample --help", "repair --help"}) {
+    for (const char* cmd : {"--help", "check --help", "csv --help", "summary --help", "sample --help", "repair --help",
+                            "netcdf --help"}) {
         const tv::Command h = tv::shell(tool(cmd));
         EXPECT_EQ(h.status, 0) << cmd;
         EXPECT_EQ(h.out.rfind("usage: torvelin-data", 0), 0u) << cmd << "\n" << h.out;
@@ -239,19 +252,28 @@ TEST(DataCsv, ThreeDaysWhole) {
     recs[2].num(37, 4, 5).at(41, "4").at(82, " 1e3").at(86, "9").num(57, 4, 160).at(61, "9");
     tv::writeObservations(dir.path(), recs, "ZELV");
     const tv::Command r = tv::shell(tool("csv " + (dir / "TORVELIN.VSs").string()));
-    ASSERT_EQ(r.status, 0) << r.err;
+    // A field that is not a number and the partial record are faults of the file.
+    ASSERT_EQ(r.status, 1) << r.err;
+    const std::string ordinary = "0,false,false,false,false";  // flag (blank reads as 0) and what it says
     EXPECT_EQ(r.out,
-              "date,weekday,rain [mm],rain flag,NN1 drain [mm],NN1 flag,NN2 drain [mm],NN2 flag,NN3 drain [mm],NN3 flag,"
-              "NN4 drain [mm],NN4 flag,Pb1 [reading],Pb2 [reading],Pb3 [reading],Pb4 [reading],PbA [cm NAP],"
-              "PbB [cm NAP],PbC [cm NAP],W116 [cm NAP],W194 [cm NAP],Q 87-91 [as recorded],Q 92-96 [as recorded]\r\n"
-              "1941-06-01,ZO,1.5,5,10,1,,9,,9,0,,127,,,,150,140,,600,,12,\"1,2\"\r\n"
-              "1941-06-02,MA,,,0,,0,,0,,0,,,,,,,,,,,,\xC3\xA9\r\n"
-              "1941-06-03,DI,0,,0,,0,,0,,0.05,4,,,,160,,,,,1000,,\r\n");
+              "record,date,weekday,rain [mm],rain flag,"
+              "NN1 drain [mm],NN1 flag,NN1 pumped,NN1 dammed,NN1 supplemented,NN1 missing,"
+              "NN2 drain [mm],NN2 flag,NN2 pumped,NN2 dammed,NN2 supplemented,NN2 missing,"
+              "NN3 drain [mm],NN3 flag,NN3 pumped,NN3 dammed,NN3 supplemented,NN3 missing,"
+              "NN4 drain [mm],NN4 flag,NN4 pumped,NN4 dammed,NN4 supplemented,NN4 missing,"
+              "Pb1 [reading],Pb2 [reading],Pb3 [reading],Pb4 [reading],PbA [cm NAP],"
+              "PbB [cm NAP],PbC [cm NAP],W116 [cm NAP],W194 [cm NAP],Q 87-91 [as recorded],Q 92-96 [as recorded]\n"
+              "0,1941-06-01,ZO,1.5,5,10,1,true,false,false,false,,9,false,false,false,true,,9,false,false,false,true,"
+              "0," + ordinary + ",127,,,,150,140,,600,,12,\"1,2\"\n"
+              "1,1941-06-02,MA,,0,0," + ordinary + ",0," + ordinary + ",0," + ordinary + ",0," + ordinary +
+              ",,,,,,,,,,,\xC3\xA9\n"
+              "2,1941-06-03,DI,0,0,0," + ordinary + ",0," + ordinary + ",0," + ordinary +
+              ",0.05,4,false,true,false,false,,,,160,,,,,1000,,\n");
     EXPECT_EQ(r.err,
               "torvelin-data csv: the last 4 bytes of " + (dir / "TORVELIN.VSs").string() +
                   " are not a whole record and were left out\n"
-                  "torvelin-data csv: 1 field(s) that are not numbers were written as empty cells (torvelin-data check "
-                  "lists them)\n");
+                  "torvelin-data csv: 1 fault(s) written as empty cells: 0 date(s) not a day or not in their place, "
+                  "1 field(s) not numbers, 0 flag(s) neither a digit nor blank (torvelin-data check lists them)\n");
 }
 
 TEST(DataCsv, OutputFileIsWholeOrNotThere) {
@@ -265,7 +287,9 @@ TEST(DataCsv, OutputFileIsWholeOrNotThere) {
     const std::string written = slurp(dir / "out.csv");
     EXPECT_EQ(written, tv::shell(tool("csv " + in)).out);
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 31);
-    EXPECT_EQ(std::distance(tv::fs::directory_iterator(dir.path()), tv::fs::directory_iterator()), 2);
+    // The observation file, the CSV and its sidecar, and no temporary file.
+    EXPECT_EQ(std::distance(tv::fs::directory_iterator(dir.path()), tv::fs::directory_iterator()), 3);
+    EXPECT_TRUE(tv::fs::exists(dir / "out.csv.json"));
     // A folder that is not there: status 2, and nothing written.
     r = tv::shell(tool("csv -o " + (dir / "no" / "out.csv").string() + " " + in));
     EXPECT_EQ(r.status, 2);
@@ -327,12 +351,13 @@ struct CellCase {
     const char* what;
     int pos;            // where the text goes in the record
     std::string text;
-    size_t column;      // 0 date, 2 rain, 4 NN1 ... 12 Pb1 ... 19 W116, 21 and 22 the Q columns
+    std::string column;  // its heading
     std::string cell;   // as the CSV must hold it, unquoted
 };
 
-// Each case in a record of its own; the CSV's row of that record, cell `column`.
-void expectCells(const std::vector<CellCase>& cases) {
+// Each case in a record of its own; the CSV's row of that record, cell
+// `column`. `status`: 1 when a case is a fault of the file.
+void expectCells(const std::vector<CellCase>& cases, int status = 0) {
     tv::TempDir dir;
     auto recs = dryDays(static_cast<int>(cases.size()));
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -343,18 +368,21 @@ void expectCells(const std::vector<CellCase>& cases) {
     }
     tv::writeObservations(dir.path(), recs);
     const tv::Command r = tv::shell(tool("csv " + (dir / "TORVELIN.VSs").string()));
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, status) << r.err;
     std::istringstream lines(r.out);
     std::string line;
-    std::getline(lines, line);  // header
+    std::getline(lines, line);
+    const auto header = cells(line);
+    ASSERT_EQ(header.size(), 40u) << line;
     for (const CellCase& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(std::getline(lines, line));
-        ASSERT_EQ(line.back(), '\r');
-        line.pop_back();
+        ASSERT_EQ(line.find('\r'), std::string::npos) << "LF line ends, no CR but in a cell's \\x0D";
         const auto v = cells(line);
-        ASSERT_EQ(v.size(), 23u) << line;
-        EXPECT_EQ(v[c.column], c.cell) << line;
+        ASSERT_EQ(v.size(), 40u) << line;
+        const size_t column = static_cast<size_t>(std::find(header.begin(), header.end(), c.column) - header.begin());
+        ASSERT_LT(column, header.size()) << c.column;
+        EXPECT_EQ(v[column], c.cell) << line;
     }
 }
 
@@ -364,22 +392,22 @@ void expectCells(const std::vector<CellCase>& cases) {
 // rounding noise ever reaches the CSV.
 TEST(DataCsv, ValuesAreExactDecimals) {
     expectCells({
-        {"rain 1.1 tenths", 17, " 1.1", 2, "0.11"},
-        {"rain 2.50 tenths", 17, "2.50", 2, "0.25"},
-        {"rain -0", 17, "  -0", 2, "0"},
-        {"rain 1e-6 tenths", 17, "1e-6", 2, "0.0000001"},
-        {"rain 1e-7 tenths", 17, "1e-7", 2, "1e-8"},
-        {"drain 0.9 hundredths", 22, " 0.9", 4, "0.009"},
-        {"drain 1.25 hundredths", 22, "1.25", 4, "0.0125"},
-        {"drain 1E99", 27, "1E99", 6, "1e97"},
-        {"drain -0.5", 32, "-0.5", 8, "-0.005"},
-        {"drain 9999", 37, "9999", 10, "99.99"},
-        {"drain with leading zeros", 37, "0012", 10, "0.12"},
-        {"piezometer 1e14", 42, "1e14", 12, "100000000000000"},
-        {"piezometer 1e15", 47, "1e15", 13, "1e15"},
-        {"piezometer A +7.0", 62, "+7.0", 16, "7"},
-        {"well .5", 77, "  .5", 19, "0.5"},
-        {"well 15E1", 82, "15E1", 20, "150"},
+        {"rain 1.1 tenths", 17, " 1.1", "rain [mm]", "0.11"},
+        {"rain 2.50 tenths", 17, "2.50", "rain [mm]", "0.25"},
+        {"rain -0", 17, "  -0", "rain [mm]", "0"},
+        {"rain 1e-6 tenths", 17, "1e-6", "rain [mm]", "0.0000001"},
+        {"rain 1e-7 tenths", 17, "1e-7", "rain [mm]", "1e-8"},
+        {"drain 0.9 hundredths", 22, " 0.9", "NN1 drain [mm]", "0.009"},
+        {"drain 1.25 hundredths", 22, "1.25", "NN1 drain [mm]", "0.0125"},
+        {"drain 1E99", 27, "1E99", "NN2 drain [mm]", "1e97"},
+        {"drain -0.5", 32, "-0.5", "NN3 drain [mm]", "-0.005"},
+        {"drain 9999", 37, "9999", "NN4 drain [mm]", "99.99"},
+        {"drain with leading zeros", 37, "0012", "NN4 drain [mm]", "0.12"},
+        {"piezometer 1e14", 42, "1e14", "Pb1 [reading]", "100000000000000"},
+        {"piezometer 1e15", 47, "1e15", "Pb2 [reading]", "1e15"},
+        {"piezometer A +7.0", 62, "+7.0", "PbA [cm NAP]", "7"},
+        {"well .5", 77, "  .5", "W116 [cm NAP]", "0.5"},
+        {"well 15E1", 82, "15E1", "W194 [cm NAP]", "150"},
     });
 }
 
@@ -388,24 +416,308 @@ TEST(DataCsv, ValuesAreExactDecimals) {
 // stay numbers.
 TEST(DataCsv, TextCellsAreSafeInSpreadsheetsAndTerminals) {
     expectCells({
-        {"formula", 87, "=1+1", 21, "'=1+1"},
-        {"function", 92, "@SUM(", 22, "'@SUM("},
-        {"plus", 87, "+A1*9", 21, "'+A1*9"},
-        {"minus, not a number", 87, "-1+1", 21, "'-1+1"},
-        {"a negative number", 87, "  -12", 21, "-12"},
-        {"a signed number", 92, "  +12", 22, "+12"},
-        {"escape sequence", 92, "\x1b[2J", 22, "\\x1B[2J"},
-        {"bell and NUL", 87, std::string("a\x07\0b", 4), 21, "a\\x07\\x00b"},
-        {"leading tab", 92, "\t=1", 22, "'\\x09=1"},
-        {"leading carriage return", 87, "\r1", 21, "'\\x0D1"},
-        {"backslash", 87, "a\\b", 21, "a\\\\b"},
-        {"C1 control byte", 92, "\x9b", 22, "\\x9B"},
-        {"comma, quoted", 87, "1,=2", 21, "1,=2"},
-        {"a date that is a formula", 6, "=1+1    ", 0, "'=1+1"},
-        {"a weekday that is one", 15, "@x", 1, "'@x"},
-        {"escapes as weekday", 15, "\x1b\x1b", 1, "\\x1B\\x1B"},
-        {"rain flag", 21, "=", 3, "'="},
-        {"operation flag", 26, "-", 5, "'-"},
-        {"ISO 8859-1 letter", 87, "caf\xe9", 21, "caf\xC3\xA9"},
+        {"formula", 87, "=1+1", "Q 87-91 [as recorded]", "'=1+1"},
+        {"function", 92, "@SUM(", "Q 92-96 [as recorded]", "'@SUM("},
+        {"plus", 87, "+A1*9", "Q 87-91 [as recorded]", "'+A1*9"},
+        {"minus, not a number", 87, "-1+1", "Q 87-91 [as recorded]", "'-1+1"},
+        {"a negative number", 87, "  -12", "Q 87-91 [as recorded]", "-12"},
+        {"a signed number", 92, "  +12", "Q 92-96 [as recorded]", "+12"},
+        {"escape sequence", 92, "\x1b[2J", "Q 92-96 [as recorded]", "\\x1B[2J"},
+        {"bell and NUL", 87, std::string("a\x07\0b", 4), "Q 87-91 [as recorded]", "a\\x07\\x00b"},
+        {"leading tab", 92, "\t=1", "Q 92-96 [as recorded]", "'\\x09=1"},
+        {"leading carriage return", 87, "\r1", "Q 87-91 [as recorded]", "'\\x0D1"},
+        {"backslash", 87, "a\\b", "Q 87-91 [as recorded]", "a\\\\b"},
+        {"C1 control byte", 92, "\x9b", "Q 92-96 [as recorded]", "\\x9B"},
+        {"comma, quoted", 87, "1,=2", "Q 87-91 [as recorded]", "1,=2"},
+        {"a weekday that is one", 15, "@x", "weekday", "'@x"},
+        {"escapes as weekday", 15, "\x1b\x1b", "weekday", "\\x1B\\x1B"},
+        {"ISO 8859-1 letter", 87, "caf\xe9", "Q 87-91 [as recorded]", "caf\xC3\xA9"},
     });
+}
+
+// What pandas could not read as a date or an integer is an empty cell: a
+// date that is not a day (even one that a spreadsheet would run), a flag
+// that is not a digit, with the decoded cells of an operation flag.
+TEST(DataCsv, FaultsOfTheFileAreEmptyCells) {
+    expectCells(
+        {
+            {"a date that is a formula", 6, "=1+1    ", "date", ""},
+            {"a date that is not a day", 6, "19410631", "date", ""},
+            {"rain flag", 21, "=", "rain flag", ""},
+            {"operation flag", 26, "-", "NN1 flag", ""},
+            {"operation flag, pumped", 31, "x", "NN2 pumped", ""},
+            {"operation flag, missing", 36, "*", "NN3 missing", ""},
+            {"the row keeps its place", 6, "        ", "record", "6"},
+        },
+        1);
+}
+
+namespace {
+
+std::string dateText(int n) {
+    const std::string d = tv::day(n).text.substr(5, 8);
+    return d;
+}
+
+// The cells of column `name` of every row of a CSV.
+std::vector<std::string> column(const std::string& csv, const std::string& name) {
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);
+    const auto header = cells(line);
+    const size_t k = static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    std::vector<std::string> v;
+    while (std::getline(lines, line)) v.push_back(k < header.size() ? cells(line)[k] : "(no column " + name + ")");
+    return v;
+}
+
+const std::string FAULTS_HEAD = "torvelin-data csv: ";
+
+std::string emptied(int dates) {
+    return FAULTS_HEAD + std::to_string(dates) + " fault(s) written as empty cells: " + std::to_string(dates) +
+           " date(s) not a day or not in their place, 0 field(s) not numbers, 0 flag(s) neither a digit nor blank "
+           "(torvelin-data check lists them)\n";
+}
+
+}  // namespace
+
+// Every row keeps its place and its record number; a date cell holds the
+// record's date only where it is a day in its place, so that pandas reads the
+// column as dates. A run of missing days is said on stderr.
+TEST(DataCsv, DatesInTheirPlaceAndMissingDays) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> dates;  // as recorded, one a record
+        std::vector<std::string> cells;  // the date column
+        int status;
+        std::string err;
+    };
+    const std::string d0 = "1941-06-01", d1 = "1941-06-02", d2 = "1941-06-03", d3 = "1941-06-04";
+    const std::vector<Case> cases = {
+        {"whole", {dateText(0), dateText(1), dateText(2)}, {d0, d1, d2}, 0, ""},
+        {"not a day", {dateText(0), dateText(1), "19421350", dateText(3)}, {d0, d1, "", d3}, 1, emptied(1)},
+        {"a day repeated", {dateText(0), dateText(1), dateText(1), dateText(3)}, {d0, d1, "", d3}, 1, emptied(1)},
+        {"a day going back", {dateText(0), dateText(1), dateText(2), dateText(0)}, {d0, d1, d2, ""}, 1, emptied(1)},
+        {"a lone jump is a slip of the pen", {dateText(0), "19410701", dateText(2), dateText(3)}, {d0, "", d2, d3}, 1,
+         emptied(1)},
+        {"two bad dates, and the count goes on", {dateText(0), "xxxxxxxx", "        ", dateText(3)}, {d0, "", "", d3}, 1,
+         emptied(2)},
+        {"the first date wrong", {"19410605", dateText(1), dateText(2)}, {"", d1, d2}, 1, emptied(1)},
+        {"a file that starts later", {dateText(100), dateText(101), dateText(102)},
+         {"1941-09-09", "1941-09-10", "1941-09-11"}, 0, ""},
+        {"days missing", {dateText(0), dateText(1), dateText(5), dateText(6)}, {d0, d1, "1941-06-06", "1941-06-07"}, 1,
+         FAULTS_HEAD + "3 day(s) missing from the file in 1 gap(s): 1941-06-03..1941-06-05 before record 2 "
+                       "(torvelin-data check lists them)\n"},
+        {"a day missing before the last record", {dateText(0), dateText(1), dateText(2), dateText(4)},
+         {d0, d1, d2, "1941-06-05"}, 1,
+         FAULTS_HEAD + "1 day(s) missing from the file in 1 gap(s): 1941-06-04 before record 3 (torvelin-data check "
+                       "lists them)\n"},
+        {"four gaps, the first three named",
+         {dateText(0), dateText(2), dateText(3), dateText(5), dateText(6), dateText(8), dateText(9), dateText(11),
+          dateText(12)},
+         {d0, "1941-06-03", d3, "1941-06-06", "1941-06-07", "1941-06-09", "1941-06-10", "1941-06-12",
+          "1941-06-13"},
+         1,
+         FAULTS_HEAD + "4 day(s) missing from the file in 4 gap(s): 1941-06-02 before record 1, 1941-06-05 before "
+                       "record 3, 1941-06-08 before record 5, ... (torvelin-data check lists them)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tv::TempDir dir;
+        auto recs = dryDays(static_cast<int>(c.dates.size()));
+        for (size_t i = 0; i < recs.size(); ++i) recs[i].at(6, c.dates[i]);
+        tv::writeObservations(dir.path(), recs);
+        const tv::Command r = tv::shell(tool("csv " + (dir / "TORVELIN.VSs").string()));
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(column(r.out, "date"), c.cells);
+        std::vector<std::string> numbers;
+        for (size_t i = 0; i < c.dates.size(); ++i) numbers.push_back(std::to_string(i));
+        EXPECT_EQ(column(r.out, "record"), numbers);
+    }
+}
+
+// Every operation digit, blank and a stray byte, as the flag column and the
+// four columns decoded from it; the drain beside a dammed 0 stays 0, and a
+// missing day's drain is empty.
+TEST(DataCsv, OperationFlagsDecoded) {
+    const struct {
+        char flag;
+        const char* cells;  // drain, flag, pumped, dammed, supplemented, missing
+    } cases[] = {
+        {' ', "0,0,false,false,false,false"}, {'0', "0,0,false,false,false,false"},
+        {'1', "0,1,true,false,false,false"},  {'2', "0,2,false,false,false,false"},
+        {'3', "0,3,true,false,false,false"},  {'4', "0,4,false,true,false,false"},
+        {'5', "0,5,true,true,false,false"},   {'6', "0,6,false,true,false,false"},
+        {'7', "0,7,true,true,false,false"},   {'8', "0,8,false,false,true,false"},
+        {'9', ",9,false,false,false,true"},   {'x', "0,,,,,"},
+    };
+    tv::TempDir dir;
+    auto recs = dryDays(static_cast<int>(std::size(cases)));
+    for (size_t i = 0; i < recs.size(); ++i) recs[i].at(POSNN(3) + 4, std::string(1, cases[i].flag));
+    tv::writeObservations(dir.path(), recs);
+    const tv::Command r = tv::shell(tool("csv " + (dir / "TORVELIN.VSs").string()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, FAULTS_HEAD + "1 fault(s) written as empty cells: 0 date(s) not a day or not in their place, 0 "
+                                   "field(s) not numbers, 1 flag(s) neither a digit nor blank (torvelin-data check "
+                                   "lists them)\n");
+    std::vector<std::vector<std::string>> got;
+    for (const char* name : {"NN3 drain [mm]", "NN3 flag", "NN3 pumped", "NN3 dammed", "NN3 supplemented", "NN3 missing"})
+        got.push_back(column(r.out, name));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(std::string("flag '") + cases[i].flag + "'");
+        std::string row;
+        for (size_t k = 0; k < got.size(); ++k) row += (k ? "," : "") + (i < got[k].size() ? got[k][i] : "?");
+        EXPECT_EQ(row, cases[i].cells);
+        // The other tanks are untouched.
+        EXPECT_EQ(column(r.out, "NN2 flag")[i], "0");
+    }
+}
+
+TEST(DataCsv, LongFormatWhole) {
+    tv::TempDir dir;
+    auto recs = dryDays(2);
+    recs[0].num(17, 4, 15).at(26, "4").at(32, "    9").num(42, 4, 127).at(46, "9").num(62, 4, 150).num(67, 4, 140)
+        .num(72, 4, 130).at(66, "9").num(82, 4, 500).at(86, "9").num(77, 4, 600);  // W116 not flagged: no row
+    recs[1].at(6, "19411350").at(31, "x").at(17, "1 2 ");
+    tv::writeObservations(dir.path(), recs);
+    const tv::Command r = tv::shell(tool("csv --format long " + (dir / "TORVELIN.VSs").string()));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "date,record,series,value,unit,flag\n"
+              "1941-06-01,0,rain,1.5,mm,0\n"
+              "1941-06-01,0,NN1,0,mm,4\n"
+              "1941-06-01,0,NN2,0,mm,0\n"
+              "1941-06-01,0,NN3,,mm,9\n"
+              "1941-06-01,0,NN4,0,mm,0\n"
+              "1941-06-01,0,Pb1,127,reading,\n"
+              "1941-06-01,0,PbA,150,cm NAP,\n"
+              "1941-06-01,0,PbB,140,cm NAP,\n"
+              "1941-06-01,0,PbC,130,cm NAP,\n"
+              "1941-06-01,0,W194,500,cm NAP,\n"
+              ",1,rain,,mm,0\n"
+              ",1,NN1,0,mm,0\n"
+              ",1,NN2,0,mm,\n"
+              ",1,NN3,0,mm,0\n"
+              ",1,NN4,0,mm,0\n");
+    EXPECT_EQ(r.err, FAULTS_HEAD + "3 fault(s) written as empty cells: 1 date(s) not a day or not in their place, 1 "
+                                   "field(s) not numbers, 1 flag(s) neither a digit nor blank (torvelin-data check "
+                                   "lists them)\n");
+}
+
+TEST(DataCsv, LineEndsLfUnlessCrlf) {
+    tv::TempDir dir;
+    auto recs = dryDays(3);
+    recs[1].at(87, "a\rb");  // a carriage return of the record is a cell's \x0D, never a line end
+    tv::writeObservations(dir.path(), recs);
+    const std::string in = (dir / "TORVELIN.VSs").string();
+    for (const std::string format : {"wide", "long"}) {
+        SCOPED_TRACE(format);
+        const std::string lf = tv::shell(tool("csv --format " + format + " " + in)).out;
+        const std::string crlf = tv::shell(tool("csv --crlf --format=" + format + " " + in)).out;
+        EXPECT_EQ(lf.find('\r'), std::string::npos);
+        ASSERT_FALSE(lf.empty());
+        EXPECT_EQ(lf.back(), '\n');
+        std::string back;  // CRLF made LF again
+        for (size_t i = 0; i < crlf.size(); ++i) {
+            if (crlf[i] == '\r') {
+                EXPECT_EQ(crlf[i + 1], '\n') << "a CR that does not end a line at byte " << i;
+                continue;
+            }
+            if (crlf[i] == '\n') {
+                EXPECT_EQ(crlf[i - 1], '\r') << "a lone LF at byte " << i;
+            }
+            back += crlf[i];
+        }
+        EXPECT_EQ(back, lf);
+    }
+}
+
+// The sidecar read by Python's json module: every column of the CSV, in its
+// order; units, datum and raw units; the source file with its SHA-256 as
+// sha256sum has it, also under a name that JSON must escape.
+TEST(DataCsv, SidecarDescribesTheColumnsAndTheSource) {
+    if (!tv::fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+    tv::TempDir dir;
+    auto recs = dryDays(4);
+    recs[3].at(6, dateText(5));  // a gap of 2 days
+    recs[1].at(17, "?");         // not a number
+    tv::writeObservations(dir.path(), recs, "xy");
+    const tv::fs::path in = dir / "q\"b\\c\x01.VSs";
+    tv::fs::rename(dir / "TORVELIN.VSs", in);
+    const std::string q = "'" + in.string() + "'";
+    const tv::Command r = tv::shell("cd " + dir.path().string() + " && " + tool("csv -o out.csv " + q));
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string sum = tv::shell("sha256sum < " + q).out.substr(0, 64);
+    const tv::Command py = tv::shell(
+        "/usr/bin/python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); s=d[\"source\"]; f=d[\"faults\"]; "
+        "c={x[\"name\"]: x for x in d[\"columns\"]}; "
+        "print(s[\"name\"] == sys.argv[2], s[\"sha256\"], s[\"size\"], s[\"records\"], s[\"first_date\"], "
+        "s[\"last_date\"]); "
+        "print(\",\".join(x[\"name\"] for x in d[\"columns\"])); "
+        "print(f[\"dates\"], f[\"not_numbers\"], f[\"flags\"], f[\"missing_days\"], f[\"gaps\"], f[\"partial_bytes\"]); "
+        "a=c[\"PbA [cm NAP]\"]; print(a[\"unit\"], a[\"vertical_datum\"], a[\"epsg\"], a[\"raw_unit\"]); "
+        "print(c[\"rain [mm]\"][\"unit\"], c[\"rain [mm]\"][\"raw_unit\"], c[\"NN1 drain [mm]\"][\"raw_unit\"]); "
+        "print(c[\"NN4 flag\"][\"flag_meanings\"][\"4\"], c[\"NN4 flag\"][\"flag_meanings\"][\"9\"], "
+        "c[\"NN2 dammed\"][\"type\"], \"later day\" in d[\"dammed\"]); "
+        "print(d[\"generator\"].startswith(\"torvelin-data \"), d[\"format\"], d[\"line_end\"], d[\"csv\"])' " +
+        (dir / "out.csv.json").string() + " " + q);
+    ASSERT_EQ(py.status, 0) << py.err;
+    std::string header = slurp(dir / "out.csv");
+    header = header.substr(0, header.find('\n'));
+    EXPECT_EQ(py.out, "True " + sum + " 386 4 1941-06-01 1941-06-06\n" + header +
+                          "\n0 1 0 2 1 2\n"
+                          "cm NAP EPSG:5709 cm\n"
+                          "mm 0.1 mm 0.01 mm\n"
+                          "tap closed: drain dammed no observation boolean True\n"
+                          "True wide LF out.csv\n");
+}
+
+// Known answers (FIPS 180-4 examples), and every length over two blocks
+// against the system's sha256sum, fed in pieces of every size.
+TEST(DataSha256, KnownAnswersAndBlockEdges) {
+    auto hash = [](const std::string& s, size_t piece) {
+        tvdata::Sha256 h;
+        for (size_t i = 0; i < s.size(); i += piece) h.add(s.data() + i, std::min(piece, s.size() - i));
+        return h.hex();
+    };
+    EXPECT_EQ(hash("", 1), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(hash("abc", 1), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(hash("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", 5),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(hash(std::string(1000000, 'a'), 4096), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    tv::TempDir dir;
+    std::string s;
+    for (size_t n = 0; n <= 130; ++n) {
+        SCOPED_TRACE(n);
+        std::ofstream(dir / "x", std::ios::binary) << s;
+        const std::string want = tv::shell("sha256sum < " + (dir / "x").string()).out.substr(0, 64);
+        for (size_t piece : {size_t{1}, size_t{7}, size_t{63}, size_t{64}, size_t{200}}) EXPECT_EQ(hash(s, piece), want);
+        s += static_cast<char>('a' + n * 37 % 251);
+    }
+}
+
+// The netCDF file itself is read by xarray in tests/python_exports.py; here:
+// what the command writes where, and a build without the library.
+TEST(DataNetcdf, WritesANetcdf4FileByTheOutputRules) {
+    tv::TempDir dir;
+    tv::writeObservations(dir.path(), dryDays(3));
+    std::ofstream(dir / "out.nc") << "old";
+    const tv::Command r = tv::shell("cd " + dir.path().string() + " && " + tool("netcdf -o out.nc"));
+    if (!TORVELIN_HAVE_NETCDF) {
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "torvelin-data netcdf: this torvelin-data was built without netCDF (Debian: libnetcdf-dev)\n");
+        EXPECT_EQ(slurp(dir / "out.nc"), "old");
+        return;
+    }
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(slurp(dir / "out.nc").substr(0, 8), "\x89HDF\r\n\x1a\n") << "netCDF-4 is an HDF5 file";
+    EXPECT_EQ(std::distance(tv::fs::directory_iterator(dir.path()), tv::fs::directory_iterator()), 2)
+        << "no sidecar, no temporary file";
+    // A file that cannot be read leaves OUT as it was.
+    std::ofstream(dir / "out.nc") << "old";
+    const tv::Command bad = tv::shell(tool("netcdf -o " + (dir / "out.nc").string() + " " + (dir / "none").string()));
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(slurp(dir / "out.nc"), "old");
 }

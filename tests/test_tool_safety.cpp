@@ -178,7 +178,7 @@ struct DataCase {
 };
 
 TEST(ToolSafety, DataToolRefusesOrWritesByTheOutputRules) {
-    const std::string csvHeaderStart = "date,weekday,rain [mm]";
+    const std::string csvHeaderStart = "record,date,weekday,rain [mm]";
     const std::vector<DataCase> cases = {
         {"csv -o the observation file", nullptr, "csv -o TORVELIN.VSs", 2,
          "torvelin-data csv: will not write TORVELIN.VSs: it is the observation file TORVELIN.VSs itself (nothing was "
@@ -228,9 +228,13 @@ TEST(ToolSafety, DataToolRefusesOrWritesByTheOutputRules) {
          "torvelin-data check: option --max 99999999999999999999 is too large; the largest is 9223372036854775807 (see "
          "torvelin-data check --help)\n",
          {}, nullptr},
-        {"csv -o a new file", nullptr, "csv -o out.csv", 0, "", {"out.csv"},
+        {"csv -o a new file, and its sidecar beside it", nullptr, "csv -o out.csv", 0, "", {"out.csv", "out.csv.json"},
          [](const fs::path& d, const Outcome&) {
-             EXPECT_EQ(slurp(d / "out.csv").rfind("date,weekday,rain [mm]", 0), 0u);
+             EXPECT_EQ(slurp(d / "out.csv").rfind("record,date,weekday,rain [mm]", 0), 0u);
+             EXPECT_EQ(slurp(d / "out.csv.json").rfind("{\n", 0), 0u);
+             EXPECT_EQ((fs::status(d / "out.csv.json").permissions() & fs::perms::all),
+                       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::others_read);
              EXPECT_EQ((fs::status(d / "out.csv").permissions() & fs::perms::all),
                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                            fs::perms::others_read)
@@ -242,16 +246,38 @@ TEST(ToolSafety, DataToolRefusesOrWritesByTheOutputRules) {
              spit(d / "exports" / "2024.csv", "old");
              fs::create_symlink("exports/2024.csv", d / "current.csv");
          },
-         "csv -o current.csv", 0, "", {},
+         "csv -o current.csv", 0, "", {"current.csv.json"},
          [](const fs::path& d, const Outcome&) {
              EXPECT_TRUE(fs::is_symlink(d / "current.csv")) << "the link stays a link";
-             EXPECT_EQ(slurp(d / "exports" / "2024.csv").rfind("date,weekday,rain [mm]", 0), 0u);
+             EXPECT_EQ(slurp(d / "exports" / "2024.csv").rfind("record,date,weekday,rain [mm]", 0), 0u);
              EXPECT_EQ(std::distance(fs::directory_iterator(d / "exports"), fs::directory_iterator()), 1);
          }},
-        {"csv -o a name of 255 characters", nullptr, "csv -o " + std::string(251, 'n') + ".csv", 0, "",
+        {"csv -o a name of 255 characters", nullptr, "csv --no-meta -o " + std::string(251, 'n') + ".csv", 0, "",
          {std::string(251, 'n') + ".csv"}, nullptr},
+        {"csv -o a name of 255 characters: no room for the sidecar's name", nullptr,
+         "csv -o " + std::string(251, 'n') + ".csv", 2,
+         "torvelin-data csv: cannot write " + std::string(251, 'n') + ".csv.json: File name too long\n", {}, nullptr},
         {"csv -o a name of 249 characters", nullptr, "csv -o " + std::string(245, 'n') + ".csv", 0, "",
-         {std::string(245, 'n') + ".csv"}, nullptr},
+         {std::string(245, 'n') + ".csv", std::string(245, 'n') + ".csv.json"}, nullptr},
+        {"--meta the observation file", nullptr, "csv -o out.csv --meta TORVELIN.VSs", 2,
+         "torvelin-data csv: will not write TORVELIN.VSs: it is the observation file TORVELIN.VSs itself (nothing was "
+         "written)\n",
+         {}, nullptr},
+        {"--meta the CSV itself", [](const fs::path& d) { fs::create_symlink("out.csv", d / "same.csv"); spit(d / "out.csv", "old"); },
+         "csv -o out.csv --meta same.csv", 2,
+         "torvelin-data csv: will not write the sidecar same.csv: it is the CSV's own output (nothing was written)\n",
+         {}, [](const fs::path& d, const Outcome&) { EXPECT_EQ(slurp(d / "out.csv"), "old"); }},
+        {"--meta for standard output's CSV", nullptr, "csv --meta m.json", 0, "", {"m.json"},
+         [](const fs::path& d, const Outcome& o) {
+             EXPECT_EQ(o.out.rfind("record,date,", 0), 0u);
+             EXPECT_NE(slurp(d / "m.json").find("\"csv\": \"-\""), std::string::npos);
+         }},
+        {"netcdf over the observation file", nullptr, "netcdf -o TORVELIN.VSs", 2,
+         "torvelin-data netcdf: will not write TORVELIN.VSs: it is the observation file TORVELIN.VSs itself (nothing "
+         "was written)\n",
+         {}, nullptr},
+        {"netcdf without -o", nullptr, "netcdf", 2,
+         "torvelin-data netcdf: -o FILE.nc is required (see torvelin-data netcdf --help)\n", {}, nullptr},
         {"csv -o a folder", [](const fs::path& d) { fs::create_directory(d / "sub"); }, "csv -o sub", 2,
          "torvelin-data csv: cannot write sub: Is a directory\n", {}, nullptr},
     };
@@ -312,7 +338,7 @@ TEST(ToolSafety, ReplacedFileKeepsItsPermissionsAndOwner) {
         EXPECT_EQ(st.st_uid, 65534u);
         EXPECT_EQ(st.st_gid, 65534u);
     }
-    EXPECT_EQ(slurp(dir / "out.csv").rfind("date,", 0), 0u);
+    EXPECT_EQ(slurp(dir / "out.csv").rfind("record,date,", 0), 0u);
 }
 
 // A file its owner made read-only is not replaced, as a shell's > would not
@@ -341,10 +367,12 @@ TEST(ToolSafety, NamedPipeOutputIsWrittenInPlace) {
     tv::writeObservations(dir.path(), dryDays(5));
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
     const tv::Command c = tv::shell("cd " + dir.path().string() + " && (cat pipe > got &) && " + DATA +
-                                    " csv -o pipe && sleep 0.2 && cat got");
+                                    " csv -o pipe && sleep 0.2 && cat got && ls");
     EXPECT_EQ(c.status, 0) << c.err;
-    EXPECT_EQ(c.out.rfind("date,weekday", 0), 0u);
-    EXPECT_EQ(std::count(c.out.begin(), c.out.end(), '\n'), 6) << c.out;
+    EXPECT_EQ(c.out.rfind("record,date,weekday", 0), 0u);
+    EXPECT_EQ(c.out.substr(c.out.find("TORVELIN.VSs")), "TORVELIN.VSs\ngot\npipe\n") << "a sidecar only beside a file";
+    const std::string csv = c.out.substr(0, c.out.find("TORVELIN.VSs"));
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 6) << c.out;
     struct stat st {};
     ASSERT_EQ(lstat((dir / "pipe").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";
@@ -618,7 +646,8 @@ TEST(ToolMemory, LargeFilesAreReadInBlocks) {
         int status;
     } cases[] = {
         {{DATA, "check", "--max", "3"}, 1},
-        {{DATA, "csv", "-o", "/dev/null"}, 0},
+        {{DATA, "csv", "-o", "/dev/null"}, 1},  // NUL bytes: no date, number or flag of them
+        {{DATA, "csv", "--format", "long", "--meta", "meta.json", "-o", "/dev/null"}, 1},
         {{DATA, "summary"}, 0},
     };
     for (const auto& c : cases) {

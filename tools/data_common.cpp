@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "sha256.h"
+
 namespace tvdata {
 
 using namespace UNTLYSI0;
@@ -105,6 +107,7 @@ bool ObsReader::fill() {
             error_ = "cannot read " + name_ + ": it became shorter while it was read";
             return false;
         }
+        if (hash_) hash_->add(block_.data() + have_, static_cast<size_t>(r));
         have_ += static_cast<size_t>(r);
         offset_ += r;
     }

@@ -14,6 +14,8 @@
 
 namespace tvdata {
 
+class Sha256;
+
 // ---- calendar ---------------------------------------------------------------
 
 struct Date {
@@ -52,6 +54,10 @@ public:
     // At the end: the bytes after the last whole record.
     size_t tail() const { return tail_; }
     const std::string& error() const { return error_; }
+    // The size when it was opened. Every byte read, the tail included, goes
+    // into `h` when one is given before the first record.
+    int64_t size() const { return size_; }
+    void hashInto(Sha256* h) { hash_ = h; }
 
 private:
     bool fill();
@@ -63,6 +69,7 @@ private:
     int64_t offset_ = 0, size_ = 0;
     long records_ = 0;
     size_t tail_ = 0;
+    Sha256* hash_ = nullptr;
 };
 
 // copy(record, p, n) with 1-based p, as the viewer's VELD.
@@ -159,7 +166,10 @@ std::string makeSample();
 // format: 0 text, 1 JSON Lines, 2 CSV. A layout with a verdict is reported
 // in one line and the records are not read.
 int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, const Layout& layout);
-void writeCsv(ObsReader& f, platform::OutFile& out, long& emptied);
+struct CsvOptions;
+struct ExportFacts;
+// Writes the CSV; `facts` gathers what the sidecar and stderr tell of it.
+void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportFacts& facts);
 std::string makeSummary(ObsReader& f, long& undated);
 // Writes 96-byte records from a line-ended file (or the file as it is when it
 // needs nothing), the changes to `report` (at most maxLines lines of them,

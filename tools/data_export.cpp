@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "data_common.h"
+#include "data_export.h"
 
 namespace tvdata {
 
@@ -21,50 +21,180 @@ std::string_view trim(std::string_view s) {
     return s.substr(a, b - a + 1);
 }
 
-// The value of a number field in the unit of its column, or empty.
-std::string value(std::string_view rec, const Series& s, long& emptied) {
+const char* const BOOL[2] = {"false", "true"};
+
+// The unit of a series' values in the CSV, as the long format names it.
+const char* unitOf(const Series& s) {
+    switch (s.kind) {
+    case Kind::Rain:
+    case Kind::Drain: return "mm";
+    case Kind::TankPb: return "reading";
+    default: return "cm NAP";
+    }
+}
+
+bool hasFlagColumn(const Series& s) { return s.kind == Kind::Rain || s.kind == Kind::Drain; }
+
+}  // namespace
+
+long originDay() { return dayNumber(FIRST_YEAR, FIRST_MONTH, FIRST_DAY); }
+
+int flagDigit(char c) { return c >= '0' && c <= '9' ? c - '0' : c == ' ' ? -1 : -2; }
+
+std::string seriesValue(std::string_view rec, const Series& s, bool& notNumber) {
+    notNumber = false;
     const std::string_view t = field(rec, s.pos, 4);
     if (isBlank(t) || !taken(rec, s)) return "";
     if (!ISGETAL(t)) {
-        ++emptied;
+        notNumber = true;
         return "";
     }
     return exactDecimal(t, s.kind == Kind::Rain ? 1 : s.kind == Kind::Drain ? 2 : 0);
 }
 
-std::string flagCell(char c) { return c == ' ' ? "" : textCell(std::string_view(&c, 1)); }
-
-}  // namespace
-
-void writeCsv(ObsReader& f, platform::OutFile& out, long& emptied) {
-    const auto& series = allSeries();
-    std::string line = "date,weekday";
-    for (const Series& s : series) {
-        switch (s.kind) {
-        case Kind::Rain: line += ",rain [mm],rain flag"; break;
-        case Kind::Drain: line += std::string(",") + s.name + " drain [mm]," + s.name + " flag"; break;
-        case Kind::TankPb: line += std::string(",") + s.name + " [reading]"; break;
-        default: line += std::string(",") + s.name + " [cm NAP]"; break;
+DayWalk::Day DayWalk::place(long number, std::string_view rec, std::string_view next) {
+    Day r;
+    r.record = number;
+    const long expected = any_ ? lastGood_ + (number - lastGoodRecord_) : originDay() + number;
+    Date d;
+    if (parseDate(field(rec, POSDATUM, 8), d)) {
+        const long day = dayNumber(d.y, d.m, d.d);
+        Date n;
+        const bool confirmed = next.empty() || (parseDate(field(next, POSDATUM, 8), n) &&
+                                                dayNumber(n.y, n.m, n.d) == day + 1);
+        // Before the first good date, the day of the record's number from 1
+        // June 1941 on, or any day that the next record confirms: a file may
+        // start later.
+        if (day == expected || (day > expected && confirmed) || (!any_ && confirmed)) {
+            if (any_ && day > expected) {
+                ++facts_.gaps;
+                facts_.missingDays += day - expected;
+                if (facts_.firstGaps.size() < 3) facts_.firstGaps.push_back({number, expected, day - expected});
+            }
+            if (!facts_.dated) facts_.firstDay = day;
+            facts_.dated = true;
+            facts_.lastDay = day;
+            any_ = true;
+            lastGood_ = day;
+            lastGoodRecord_ = number;
+            r.good = true;
+            r.day = day;
+            return r;
         }
     }
-    line += ",Q 87-91 [as recorded],Q 92-96 [as recorded]\r\n";
-    out.write(line);
-    emptied = 0;
+    ++facts_.badDates;
+    r.day = expected;
+    return r;
+}
+
+void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportFacts& facts) {
+    const auto& series = allSeries();
+    const char* const eol = o.crlf ? "\r\n" : "\n";
+    std::string line;
+    if (o.longFormat) {
+        line = "date,record,series,value,unit,flag";
+    } else {
+        line = "record,date,weekday";
+        for (const Series& s : series) {
+            switch (s.kind) {
+            case Kind::Rain: line += ",rain [mm],rain flag"; break;
+            case Kind::Drain:
+                line += std::string(",") + s.name + " drain [mm]," + s.name + " flag";
+                for (const char* b : {" pumped", " dammed", " supplemented", " missing"}) line += std::string(",") + s.name + b;
+                break;
+            case Kind::TankPb: line += std::string(",") + s.name + " [reading]"; break;
+            default: line += std::string(",") + s.name + " [cm NAP]"; break;
+            }
+        }
+        line += ",Q 87-91 [as recorded],Q 92-96 [as recorded]";
+    }
+    out.write(line + eol);
+    facts = ExportFacts{};
+    DayWalk walk(facts);
+    std::string pending;  // the record before `rec`, placed once the one after it is known
+    long number = 0;
+    auto emit = [&](std::string_view rec, std::string_view next) {
+        const DayWalk::Day day = walk.place(number, rec, next);
+        const std::string date = day.good ? iso(civil(day.day)) : "";
+        const std::string recNo = std::to_string(number);
+        ++number;
+        if (!o.longFormat) {
+            line = recNo + ',' + date + ',' + textCell(trim(field(rec, POSWEEKDAG, 2)));
+        }
+        for (const Series& s : series) {
+            bool notNumber = false;
+            const std::string v = seriesValue(rec, s, notNumber);
+            facts.notNumbers += notNumber;
+            const int q = hasFlagColumn(s) ? flagDigit(at(rec, s.flag)) : -1;
+            facts.badFlags += q == -2;
+            // A blank flag is 0, as the screens read it: a flag column holds
+            // integers only, and is empty where the flag is not a digit.
+            const std::string flag = !hasFlagColumn(s) ? ""
+                                     : q >= 0          ? std::string(1, static_cast<char>('0' + q))
+                                     : q == -1         ? "0"
+                                                       : "";
+            if (o.longFormat) {
+                if (taken(rec, s) || (hasFlagColumn(s) && q != -1)) {
+                    const char* name = s.kind == Kind::Rain ? "rain" : s.name;
+                    out.write(date + ',' + recNo + ',' + name + ',' + v + ',' + unitOf(s) + ',' + flag + eol);
+                }
+                continue;
+            }
+            line += ',' + v;
+            if (hasFlagColumn(s)) line += ',' + flag;
+            if (s.kind == Kind::Drain) {
+                if (q == -2) {
+                    line += ",,,,";
+                } else {
+                    const int d = q < 0 ? 0 : q;
+                    line += std::string(",") + BOOL[opPumped(d)] + ',' + BOOL[opDammed(d)] + ',' + BOOL[d == 8] + ',' +
+                            BOOL[d == 9];
+                }
+            }
+        }
+        if (!o.longFormat) {
+            line += ',' + textCell(trim(field(rec, 87, 5)));
+            line += ',' + textCell(trim(field(rec, 92, 5)));
+            line += eol;
+            out.write(line);
+        }
+    };
     std::string_view rec;
     while (out.ok() && f.next(rec)) {
-        Date d;
-        const std::string_view dtext = field(rec, POSDATUM, 8);
-        line = parseDate(dtext, d) ? iso(d) : textCell(trim(dtext));
-        line += ',' + textCell(trim(field(rec, POSWEEKDAG, 2)));
-        for (const Series& s : series) {
-            line += ',' + value(rec, s, emptied);
-            if (s.kind == Kind::Rain || s.kind == Kind::Drain) line += ',' + flagCell(at(rec, s.flag));
-        }
-        line += ',' + textCell(trim(field(rec, 87, 5)));
-        line += ',' + textCell(trim(field(rec, 92, 5)));
-        line += "\r\n";
-        out.write(line);
+        if (!pending.empty()) emit(pending, rec);
+        pending.assign(rec);
     }
+    if (out.ok() && f.error().empty() && !pending.empty()) emit(pending, {});
+    facts.records = f.records();
+    facts.tail = f.tail();
+}
+
+std::string exportReport(const char* cmd, const ExportFacts& x, const std::string& fileName) {
+    std::string r;
+    const std::string head = std::string("torvelin-data ") + cmd + ": ";
+    if (x.tail != 0)
+        r += head + "the last " + std::to_string(x.tail) + " bytes of " + fileName +
+             " are not a whole record and were left out\n";
+    if (x.badDates + x.notNumbers + x.badFlags > 0) {
+        r += head + std::to_string(x.badDates + x.notNumbers + x.badFlags) +
+             (std::string_view(cmd) == "netcdf" ? " fault(s) written as fill values: " : " fault(s) written as empty cells: ") +
+             std::to_string(x.badDates) + " date(s) not a day or not in their place, " + std::to_string(x.notNumbers) +
+             " field(s) not numbers, " + std::to_string(x.badFlags) +
+             " flag(s) neither a digit nor blank (torvelin-data check lists them)\n";
+    }
+    if (x.gaps > 0) {
+        r += head + std::to_string(x.missingDays) + " day(s) missing from the file in " + std::to_string(x.gaps) +
+             " gap(s):";
+        for (size_t i = 0; i < x.firstGaps.size(); ++i) {
+            const Gap& g = x.firstGaps[i];
+            r += (i ? ", " : " ") + iso(civil(g.from));
+            if (g.days > 1) r += ".." + iso(civil(g.from + g.days - 1));
+            r += " before record " + std::to_string(g.record);
+        }
+        if (x.gaps > static_cast<long>(x.firstGaps.size())) r += ", ...";
+        r += " (torvelin-data check lists them)\n";
+    }
+    return r;
 }
 
 namespace {

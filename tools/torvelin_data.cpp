@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "data_common.h"
+#include "data_export.h"
+#include "sha256.h"
 #include "version.h"
 
 namespace {
@@ -24,15 +26,19 @@ const char* const TOOL_HELP =
     "commands:\n"
     "  check [--max N] [--format text|json|csv] [FILE]\n"
     "                           report what the viewer would show wrongly or not at all\n"
-    "  csv [-o OUT] [FILE]      one CSV row a day, units in the header, gaps as empty cells\n"
+    "  csv [-o OUT] [--format wide|long] [--meta JSON] [--crlf] [FILE]\n"
+    "                           one CSV row a day (or a value), units in the header,\n"
+    "                           gaps as empty cells, a JSON sidecar describing it\n"
+    "  netcdf -o OUT.nc [FILE]  a CF-1.8 netCDF-4 file of the days, for xarray and the like\n"
     "  summary [FILE]           per year: rain, drain, operation markers, readings\n"
     "  sample [-o OUT] [--force]  write the synthetic sample record (1 June 1941 to 31 Dec 1961)\n"
     "  repair FILE -o OUT [--max N]  96-byte records from a file saved with line ends\n"
     "\n"
     "FILE must be a regular file; it is read, never written. -o OUT: see csv --help.\n"
     "torvelin-data COMMAND --help tells more about each command.\n"
-    "Status: 0 done (check: no faults), 1 check found faults, 2 usage error,\n"
-    "a file that cannot be read or written, or one repair cannot tell the records of.\n";
+    "Status: 0 done (check: no faults), 1 check, csv or netcdf found faults, 2 usage\n"
+    "error, a file that cannot be read or written, or one repair cannot tell the\n"
+    "records of.\n";
 
 const char* const CHECK_HELP =
     "usage: torvelin-data check [--max N] [--format text|json|csv] [FILE]\n"
@@ -76,31 +82,82 @@ const char* const CHECK_HELP =
     "Status: 0 no faults (notes allowed), 1 faults reported, 2 the file cannot be read.\n";
 
 const char* const CSV_HELP =
-    "usage: torvelin-data csv [-o OUT] [FILE]\n"
+    "usage: torvelin-data csv [-o OUT] [--format wide|long] [--meta JSON | --no-meta]\n"
+    "                         [--crlf] [FILE]\n"
     "\n"
-    "Writes one CSV row a day (RFC 4180, UTF-8, CRLF line ends) with a header row:\n"
-    "date (ISO), weekday code, rainfall in mm and its flag, the drain of tanks 1..4 in mm\n"
-    "with their operation flags (+1 pumped, +4 damming, 8 completed, 9 missing), the\n"
-    "piezometers in the tanks as read, piezometers A, B, C and dune wells W116, W194 in\n"
-    "cm relative to NAP, and the two Q columns as they stand.\n"
+    "Writes one CSV row a day (RFC 4180, UTF-8, LF line ends) with a header row:\n"
+    "record (the record number from 0: its 96 bytes start at byte 96 x record),\n"
+    "date (ISO), weekday code, rainfall in mm and its flag, then for tanks NN1..NN4\n"
+    "the drain in mm, the operation flag digit (+1 pumped, +4 dammed, 8 supplemented,\n"
+    "9 no observation) and four columns decoded from it, \"NNk pumped\", \"NNk dammed\",\n"
+    "\"NNk supplemented\", \"NNk missing\" (true or false), the piezometers in the\n"
+    "tanks as read, piezometers A, B, C and dune wells W116, W194 in cm relative to\n"
+    "NAP, and the two Q columns as they stand.\n"
+    "\n"
+    "On a dammed day the recorded drain is not the day's drain: the water held behind\n"
+    "the tap appears on a later day; the dammed column stands beside every such\n"
+    "value.\n"
     "\n"
     "A reading whose flag says it was not taken is an empty cell, never 0: a drain with\n"
     "operation flag 9, a piezometer or dune well without its \"9\". A blank field is an\n"
-    "empty cell; so is a field that is not a number (counted on stderr; see check).\n"
-    "Values are exact decimals of the field's text (rain \" 1.1\" is 0.11): plain\n"
-    "from 1e-7 up to 1e15, beyond that with an exponent and every digit (1e97).\n"
+    "empty cell. Values are exact decimals of the field's text (rain \" 1.1\" is 0.11):\n"
+    "plain from 1e-7 up to 1e15, beyond that with an exponent and every digit (1e97).\n"
+    "Flag columns hold a digit: a blank flag is 0, as the screens read it.\n"
     "\n"
-    "Text cells (a date that is not one, weekday, flags, Q columns): a cell that a\n"
-    "spreadsheet would take for a formula (it starts with = + - @, a tab or a carriage\n"
-    "return and is not a plain number such as -12) gets a leading '. Control bytes\n"
-    "(0x00-0x1F, 0x7F-0x9F) are written as \\xNN, a backslash as \\\\.\n"
+    "Faults of the file are empty cells, each row keeps its place, and one line on\n"
+    "stderr counts them (torvelin-data check lists them): a field that is not a\n"
+    "number; a flag that is neither a digit nor blank (its pumped..missing cells are\n"
+    "empty too); a date that is not a day or not in its place. A date is in its place\n"
+    "when it is the day after the last good date plus the records in between, or a\n"
+    "later day that the next record confirms (then the days in between are missing\n"
+    "from the file: one line on stderr says how many and where).\n"
     "\n"
+    "Text cells (weekday, Q columns): a cell that a spreadsheet would take for a\n"
+    "formula (it starts with = + - @, a tab or a carriage return and is not a plain\n"
+    "number such as -12) gets a leading '. Control bytes (0x00-0x1F, 0x7F-0x9F) are\n"
+    "written as \\xNN, a backslash as \\\\.\n"
+    "\n"
+    "  --format long  one row per record and series instead:\n"
+    "            date,record,series,value,unit,flag; series rain, NN1..NN4, Pb1..Pb4,\n"
+    "            PbA..PbC, W116, W194; a row wherever the series was read or its\n"
+    "            flag is set (a drain with flag 9 has a row with an empty value)\n"
+    "  --crlf    CRLF line ends instead of LF\n"
+    "  --meta JSON  write a JSON sidecar: every column's name, long name, unit, raw\n"
+    "            unit in the file, vertical datum, flag meanings; the source file's\n"
+    "            name, size, record count, first and last date and SHA-256; the\n"
+    "            fault counts and the tool's version. With -o OUT and no --meta it\n"
+    "            is written as OUT.json when OUT is a file; --no-meta writes none.\n"
     "  -o OUT    write to OUT instead of standard output. A new name or an existing\n"
     "            regular file is written under a temporary name in OUT's folder and\n"
     "            renamed over it only when whole, keeping the replaced file's\n"
     "            permissions and owner; a link to a regular file has that file\n"
     "            replaced. A device, a pipe or /dev/stdout is written in place.\n"
-    "            OUT may not be FILE itself (through any name or link).\n";
+    "            OUT may not be FILE itself (through any name or link). The\n"
+    "            sidecar follows the same rules.\n"
+    "\n"
+    "Status: 0 written, 1 written but the file has faults (see above), 2 the file\n"
+    "cannot be read or an output cannot be written.\n";
+
+const char* const NETCDF_HELP =
+    "usage: torvelin-data netcdf -o OUT.nc [FILE]\n"
+    "\n"
+    "Writes the days as a CF-1.8 netCDF-4 file (classic model): a time coordinate in\n"
+    "days since 1941-06-01 (standard calendar), record (the record number), and a\n"
+    "variable of doubles in real units per series: rain (mm, standard name\n"
+    "lwe_thickness_of_precipitation_amount), NN1..NN4 (drain, mm), Pb1..Pb4 (as\n"
+    "read), PbA, PbB, PbC, W116, W194 (cm, vertical_datum NAP, epsg 5709). Gaps\n"
+    "(not read, blank, not a number) hold _FillValue. Flags are byte variables:\n"
+    "rain_flag, NN1_flag..NN4_flag (flag_values 0..9 with flag_meanings); a\n"
+    "blank flag is 0, one that is not a digit _FillValue. date_status is 1 where\n"
+    "the recorded date is not a day or not in its place (as csv decides): time is\n"
+    "then counted on from the last good date by the records in between. Global\n"
+    "attributes name the station, the source file's name, size and SHA-256, and\n"
+    "the tool's version.\n"
+    "\n"
+    "  -o OUT.nc  required; written by the rules of csv -o (see csv --help)\n"
+    "\n"
+    "The whole file is made in memory (about 150 bytes a record) and then written.\n"
+    "Status as csv. Without netCDF in the build: status 2 and one line saying so.\n";
 
 const char* const REPAIR_HELP =
     "usage: torvelin-data repair FILE -o OUT [--max N]\n"
@@ -160,10 +217,13 @@ struct Options {
     long max = LONG_MAX;
     int format = 0;  // check: 0 text, 1 json, 2 csv
     std::vector<std::string> files;
+    tvdata::CsvOptions csv;
+    std::string meta;
+    bool hasMeta = false, noMeta = false;
 };
 
 struct Allowed {
-    bool out = false, max = false, file = false, force = false, format = false;
+    bool out = false, max = false, file = false, force = false, format = false, csv = false;
 };
 
 // Parses the options a command allows; false with the message in `why`.
@@ -186,6 +246,21 @@ bool parse(const std::vector<std::string>& args, Allowed allow, Options& o, std:
             if (o.hasOut) return why = "only one output file", false;
             o.out = v;
             o.hasOut = true;
+        } else if (!endOfOptions && allow.csv && a == "--crlf") {
+            o.csv.crlf = true;
+        } else if (!endOfOptions && allow.csv && a == "--no-meta") {
+            o.noMeta = true;
+        } else if (!endOfOptions && allow.csv && (a == "--format" || a.rfind("--format=", 0) == 0 || a == "--meta" ||
+                                                  a.rfind("--meta=", 0) == 0)) {
+            const bool format = a.rfind("--format", 0) == 0;
+            const std::string opt = format ? "--format" : "--meta";
+            std::string v;
+            if (a.size() > opt.size()) v = a.substr(opt.size() + 1);
+            else if (i + 1 < args.size()) v = args[++i];
+            if (v.empty()) return why = "option " + opt + (format ? " needs wide or long" : " needs a file name"), false;
+            if (format && v != "wide" && v != "long") return why = "option --format needs wide or long, not '" + v + "'", false;
+            if (format) o.csv.longFormat = v == "long";
+            else o.meta = v, o.hasMeta = true;
         } else if (!endOfOptions && allow.max && (a == "--max" || a.rfind("--max=", 0) == 0)) {
             std::string v;
             if (a.rfind("--max=", 0) == 0) v = a.substr(6);
@@ -215,6 +290,7 @@ bool parse(const std::vector<std::string>& args, Allowed allow, Options& o, std:
         }
     }
     if (o.files.size() > 1) return why = "one observation file at a time", false;
+    if (o.noMeta && o.hasMeta) return why = "--meta and --no-meta together", false;
     return true;
 }
 
@@ -261,6 +337,20 @@ bool openOutput(const std::string& cmd, const Options& o, const tvdata::ObsReade
         return false;
     }
     return true;
+}
+
+// Whether two output names lead to the same file ("-" is standard output).
+bool sameOutput(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    auto info = [](const std::string& n) {
+        platform::FileInfo i;
+        std::string ignored;
+        if (n == "-") return platform::standardOutput();
+        if (!platform::lookUp(n, i, ignored)) i.kind = platform::FileKind::Missing;
+        return i;
+    };
+    const platform::FileInfo x = info(a), y = info(b);
+    return x.kind != platform::FileKind::Missing && y.kind != platform::FileKind::Missing && x.id == y.id;
 }
 
 // Puts the output in place; false, with the message given, when any of it failed.
@@ -316,27 +406,55 @@ int command(std::vector<std::string> args) {
         return found;
     }
     if (cmd == "csv") {
-        if (!parse(args, {.out = true, .file = true}, o, why)) return usage(cmd, why);
+        if (!parse(args, {.out = true, .file = true, .csv = true}, o, why)) return usage(cmd, why);
         if (o.help) return help(CSV_HELP);
         tvdata::ObsReader f;
         if (!load(cmd, o, f, status) || !openOutput(cmd, o, &f, out, status)) return status;
-        long emptied = 0;
-        tvdata::writeCsv(f, out, emptied);
+        // The sidecar: --meta, else OUT.json beside a file that -o replaces.
+        Options mo = o;
+        mo.out = o.noMeta ? "" : o.hasMeta ? o.meta : o.hasOut && out.replaces() ? o.out + ".json" : "";
+        mo.hasOut = true;
+        platform::OutFile meta;
+        if (!mo.out.empty()) {
+            if (sameOutput(mo.out, o.hasOut ? o.out : "-"))
+                return fail(cmd, "will not write the sidecar " + mo.out + ": it is the CSV's own output (nothing was written)");
+            if (!openOutput(cmd, mo, &f, meta, status)) return status;
+        }
+        tvdata::Sha256 hash;
+        f.hashInto(&hash);
+        tvdata::ExportFacts facts;
+        tvdata::writeCsv(f, out, o.csv, facts);
         if (!f.error().empty()) {
             // A file under OUT's name is never left half written.
             out.abort();
             return fail(cmd, f.error());
         }
         if (!finishOutput(cmd, o, out, status)) return status;
-        if (f.tail() != 0)
-            std::fprintf(stderr, "torvelin-data csv: the last %zu bytes of %s are not a whole record and were left out\n",
-                         f.tail(), f.name().c_str());
-        if (emptied > 0)
-            std::fprintf(stderr,
-                         "torvelin-data csv: %ld field(s) that are not numbers were written as empty cells "
-                         "(torvelin-data check lists them)\n",
-                         emptied);
-        return 0;
+        if (!mo.out.empty()) {
+            meta.write(tvdata::csvSidecar(o.csv, facts, {f.name(), hash.hex(), f.size()}, o.hasOut ? o.out : "-"));
+            if (!finishOutput(cmd, mo, meta, status)) return status;
+        }
+        std::fputs(tvdata::exportReport("csv", facts, f.name()).c_str(), stderr);
+        return facts.faults() > 0 ? 1 : 0;
+    }
+    if (cmd == "netcdf") {
+        if (!parse(args, {.out = true, .file = true}, o, why)) return usage(cmd, why);
+        if (o.help) return help(NETCDF_HELP);
+        if (!o.hasOut) return usage(cmd, "-o FILE.nc is required");
+        if (!tvdata::haveNetcdf())
+            return fail(cmd, "this torvelin-data was built without netCDF (Debian: libnetcdf-dev)");
+        tvdata::ObsReader f;
+        if (!load(cmd, o, f, status) || !openOutput(cmd, o, &f, out, status)) return status;
+        tvdata::ExportFacts facts;
+        std::string bytes;
+        if (!tvdata::makeNetcdf(f, facts, bytes, why)) {
+            out.abort();
+            return fail(cmd, why);
+        }
+        out.write(bytes);
+        if (!finishOutput(cmd, o, out, status)) return status;
+        std::fputs(tvdata::exportReport("netcdf", facts, f.name()).c_str(), stderr);
+        return facts.faults() > 0 ? 1 : 0;
     }
     if (cmd == "repair") {
         if (!parse(args, {.out = true, .max = true, .file = true}, o, why)) return usage(cmd, why);

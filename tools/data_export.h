@@ -1,0 +1,97 @@
+// torvelin-data csv and netcdf: what the two exports share. Every record gets
+// its place in time by the same rule, so the CSV, its sidecar and the netCDF
+// file agree row for row.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data_common.h"
+
+namespace tvdata {
+
+struct CsvOptions {
+    bool longFormat = false;
+    bool crlf = false;
+};
+
+// A run of days missing from the file: `days` days from `from` on, before record `record`.
+struct Gap {
+    long record = 0;
+    long from = 0;  // day number
+    long days = 0;
+};
+
+// What an export found, for stderr, the exit status and the sidecar.
+struct ExportFacts {
+    long records = 0;
+    long badDates = 0;    // dates that are not a day, or not in their place: empty date cells
+    long notNumbers = 0;  // number fields that are not numbers: empty cells
+    long badFlags = 0;    // rainfall and operation flags that are neither a digit nor blank: empty cells
+    long missingDays = 0;
+    long gaps = 0;
+    std::vector<Gap> firstGaps;  // the first few
+    bool dated = false;          // at least one good date
+    long firstDay = 0, lastDay = 0;
+    size_t tail = 0;
+    long faults() const { return badDates + notNumbers + badFlags + gaps + (tail ? 1 : 0); }
+};
+
+// The place in time of each record, one record of look-ahead. A date is good
+// when it is a real day and either the day after the last good date plus the
+// records in between (the day the record stands for), or a later day that the
+// next record confirms by holding the day after it (or that is the last
+// record): then the days in between are missing from the file. Anything else
+// (not a day, a day repeated or going back, a lone jump) is a bad date, and
+// the record's day is counted on from the last good date. Before the first
+// good date the record's day is that of its number from 1 June 1941 on (the
+// layout's rule), and a date is good when it is that day or when the next
+// record confirms it (a file may start later).
+class DayWalk {
+public:
+    struct Day {
+        long record = 0;
+        bool good = false;  // the date as recorded is the record's day
+        long day = 0;       // day number (since 1970-01-01): the recorded date, or counted on
+    };
+    explicit DayWalk(ExportFacts& facts) : facts_(facts) {}
+    // The record `rec` (number `number`), given the record after it (empty at the end).
+    Day place(long number, std::string_view rec, std::string_view next);
+
+private:
+    ExportFacts& facts_;
+    bool any_ = false;
+    long lastGood_ = 0, lastGoodRecord_ = -1;
+};
+
+// One line on stderr per kind of finding of an export; "" when there is none.
+std::string exportReport(const char* cmd, const ExportFacts& facts, const std::string& fileName);
+
+// Days since 1970 of 1 June 1941, the time origin of the exports.
+long originDay();
+
+// The JSON sidecar of a CSV.
+struct SourceFacts {
+    std::string name, sha256;
+    int64_t size = 0;
+};
+std::string csvSidecar(const CsvOptions& o, const ExportFacts& facts, const SourceFacts& src, const std::string& csvName);
+
+// A JSON string literal of `s` (bytes taken as UTF-8 when they are valid
+// UTF-8, else as ISO 8859-1).
+std::string jsonString(std::string_view s);
+
+// The netCDF file's bytes; false with the reason when the library failed.
+// Without netCDF in the build it says so.
+// It reads `f` from its first record; the source file's SHA-256 is taken on the way.
+bool makeNetcdf(ObsReader& f, ExportFacts& facts, std::string& bytes, std::string& why);
+bool haveNetcdf();
+
+// The text of a number field of `s` in its real unit, "" when it is not
+// read, blank, or not a number (then `notNumber` is set).
+std::string seriesValue(std::string_view rec, const Series& s, bool& notNumber);
+// The digit of a flag: 0..9, -1 blank, -2 anything else.
+int flagDigit(char c);
+
+}  // namespace tvdata

@@ -1,0 +1,181 @@
+// The JSON sidecar of a CSV: what every column is, and where the data came from.
+#include <cstdio>
+
+#include "data_export.h"
+#include "version.h"
+
+namespace tvdata {
+
+namespace {
+
+bool validUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+        i += n;
+    }
+    return true;
+}
+
+// Builds one JSON object member by member.
+class Obj {
+public:
+    Obj& str(const char* key, std::string_view v) { return raw(key, jsonString(v)); }
+    Obj& num(const char* key, long long v) { return raw(key, std::to_string(v)); }
+    Obj& boolean(const char* key, bool v) { return raw(key, v ? "true" : "false"); }
+    Obj& raw(const char* key, const std::string& json) {
+        s_ += (s_.empty() ? "{" : ", ") + jsonString(key) + ": " + json;
+        return *this;
+    }
+    std::string done() const { return s_.empty() ? "{}" : s_ + "}"; }
+
+private:
+    std::string s_;
+};
+
+std::string positions(int p, int n) { return std::to_string(p) + "-" + std::to_string(p + n - 1); }
+
+const char* const DAMMED_NOTE =
+    "On a dammed day (operation flag 4, 5, 6 or 7) the tap of the measuring well was closed: the recorded drain "
+    "is not that day's drain, the water held behind the tap appears on a later day (for example: closed on "
+    "Sunday, pumped on Monday, the held water of three days shown on Tuesday). A 0 on such a day is not a "
+    "measured 0; the flag and the dammed column stand beside it.";
+
+const char* const OPERATION_FLAGS =
+    "{\"0\": \"an ordinary day (also a blank flag)\", \"1\": \"measuring well pumped\", "
+    "\"4\": \"tap closed: drain dammed\", \"5\": \"pumped and dammed\", \"8\": \"value supplemented (completed)\", "
+    "\"9\": \"no observation\", \"2, 3, 6, 7\": \"a +2 that means nothing, with +1 pumped and +4 dammed as above\"}";
+
+}  // namespace
+
+std::string jsonString(std::string_view s) {
+    const bool utf8 = validUtf8(s);
+    std::string r = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            r += '\\';
+            r += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\u%04x", c);
+            r += b;
+        } else if (c < 0x80 || utf8) {
+            r += static_cast<char>(c);
+        } else {
+            r += static_cast<char>(0xC0 | (c >> 6));
+            r += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return r + "\"";
+}
+
+std::string csvSidecar(const CsvOptions& o, const ExportFacts& x, const SourceFacts& src, const std::string& csvName) {
+    std::vector<std::string> cols;
+    auto col = [&](Obj c) { cols.push_back(c.done()); };
+    if (o.longFormat) {
+        col(Obj().str("name", "date").str("long_name", "the record's date (ISO 8601); empty when the recorded date is "
+                                                         "not a day or not in its place").str("type", "date"));
+        col(Obj().str("name", "record").str("long_name", "record number in the file from 0; its 96 bytes start at "
+                                                           "byte 96 x record").str("type", "integer"));
+        col(Obj().str("name", "series").str("long_name", "the series: rain, NN1..NN4 (drain of tanks 1..4), Pb1..Pb4 "
+                                                           "(piezometers in the tanks), PbA, PbB, PbC (piezometers "
+                                                           "outside the tanks), W116, W194 (dune wells)").str("type", "text"));
+        col(Obj().str("name", "value").str("long_name", "the value in the row's unit; empty when not a number")
+                .str("type", "decimal"));
+        col(Obj().str("name", "unit").str("long_name", "mm (rain, drain), cm NAP (levels: vertical datum NAP, "
+                                                         "EPSG:5709), reading (tank piezometers: unit not recorded)")
+                .str("type", "text"));
+        col(Obj().str("name", "flag").str("long_name", "rain: the rainfall flag as recorded; NN1..NN4: the operation "
+                                                         "flag; 0 when blank, as the screens read it; empty when not a digit or the series has no flag")
+                .str("type", "integer").raw("flag_meanings", OPERATION_FLAGS));
+    } else {
+        col(Obj().str("name", "record").str("long_name", "record number in the file from 0; its 96 bytes start at "
+                                                           "byte 96 x record").str("type", "integer"));
+        col(Obj().str("name", "date").str("long_name", "the record's date (ISO 8601); empty when the recorded date is "
+                                                         "not a day or not in its place").str("type", "date")
+                .str("positions", positions(UNTLYSI0::POSDATUM, 8)));
+        col(Obj().str("name", "weekday").str("long_name", "Dutch weekday code as recorded (MA DI WO DO VR ZA ZO)")
+                .str("type", "text").str("positions", "15-16"));
+        for (const Series& s : allSeries()) {
+            const std::string n = s.name;
+            switch (s.kind) {
+            case Kind::Rain:
+                col(Obj().str("name", "rain [mm]").str("long_name", "rainfall at the site, per day").str("unit", "mm")
+                        .str("raw_unit", "0.1 mm").str("type", "decimal").str("positions", positions(s.pos, 4)));
+                col(Obj().str("name", "rain flag").str("long_name", "rainfall flag as recorded (its meaning is not "
+                                                                      "recorded); 0 when blank, as the screens read it; empty when not a digit")
+                        .str("type", "integer").str("positions", std::to_string(s.flag)));
+                break;
+            case Kind::Drain:
+                col(Obj().str("name", n + " drain [mm]").str("long_name", std::string(s.what) + ", per day; empty "
+                                                                          "when the operation flag is 9")
+                        .str("unit", "mm").str("raw_unit", "0.01 mm").str("type", "decimal")
+                        .str("positions", positions(s.pos, 4)).str("note", DAMMED_NOTE));
+                col(Obj().str("name", n + " flag").str("long_name", "operation flag of " + n + ": +1 pumped, +4 dammed; "
+                                                                    "8 supplemented, 9 no observation; 0 when "
+                                                                    "blank, as the screens read it; empty when not a digit")
+                        .str("type", "integer").str("positions", std::to_string(s.flag)).raw("flag_meanings", OPERATION_FLAGS));
+                col(Obj().str("name", n + " pumped").str("long_name", "the measuring well was pumped (flag 1, 3, 5, 7)")
+                        .str("type", "boolean"));
+                col(Obj().str("name", n + " dammed").str("long_name", "the tap was closed: the drain is held back to a "
+                                                                      "later day (flag 4, 5, 6, 7)")
+                        .str("type", "boolean"));
+                col(Obj().str("name", n + " supplemented").str("long_name", "the value was supplemented (flag 8)")
+                        .str("type", "boolean"));
+                col(Obj().str("name", n + " missing").str("long_name", "no observation (flag 9)").str("type", "boolean"));
+                break;
+            case Kind::TankPb:
+                col(Obj().str("name", n + " [reading]").str("long_name", std::string(s.what) + ", as read; empty "
+                                                                         "unless flagged read")
+                        .str("unit", "reading (not recorded)").str("raw_unit", "reading").str("type", "decimal")
+                        .str("positions", positions(s.pos, 4)));
+                break;
+            default:
+                col(Obj().str("name", n + " [cm NAP]").str("long_name", std::string(s.what) + ", water level; empty "
+                                                                        "unless flagged read")
+                        .str("unit", "cm").str("vertical_datum", "NAP").str("epsg", "EPSG:5709").str("raw_unit", "cm")
+                        .str("type", "decimal").str("positions", positions(s.pos, 4)));
+                break;
+            }
+        }
+        col(Obj().str("name", "Q 87-91 [as recorded]").str("long_name", "a further column, as recorded")
+                .str("type", "text").str("positions", "87-91"));
+        col(Obj().str("name", "Q 92-96 [as recorded]").str("long_name", "a further column, as recorded")
+                .str("type", "text").str("positions", "92-96"));
+    }
+    Obj source;
+    source.str("name", src.name).num("size", src.size).str("sha256", src.sha256).num("records", x.records)
+        .num("record_length", UNTLYSI0::RECLEN);
+    source.raw("first_date", x.dated ? jsonString(iso(civil(x.firstDay))) : "null");
+    source.raw("last_date", x.dated ? jsonString(iso(civil(x.lastDay))) : "null");
+    Obj faults;
+    faults.num("dates", x.badDates).num("not_numbers", x.notNumbers).num("flags", x.badFlags)
+        .num("missing_days", x.missingDays).num("gaps", x.gaps).num("partial_bytes", static_cast<long long>(x.tail));
+    std::string columns = "[\n    ";
+    for (size_t i = 0; i < cols.size(); ++i) columns += (i ? ",\n    " : "") + cols[i];
+    columns += "\n  ]";
+    std::string r = "{\n";
+    r += "  \"csv\": " + jsonString(csvName) + ",\n";
+    r += "  \"format\": " + jsonString(o.longFormat ? "long" : "wide") + ",\n";
+    r += "  \"line_end\": " + jsonString(o.crlf ? "CRLF" : "LF") + ",\n";
+    r += "  \"encoding\": \"UTF-8\",\n";
+    r += "  \"booleans\": \"true and false\",\n";
+    r += "  \"empty_cell\": \"not read, blank, or a fault of the file (see faults)\",\n";
+    r += "  \"station\": \"Zelvantor lysimeter station\",\n";
+    r += "  \"generator\": " + jsonString(torvelin_version::line("torvelin-data")) + ",\n";
+    r += "  \"version\": " + jsonString(TORVELIN_VERSION) + ",\n";
+    r += "  \"source\": " + source.done() + ",\n";
+    r += "  \"faults\": " + faults.done() + ",\n";
+    r += "  \"dates\": " + jsonString("A date is the record's own when it is a real day and the day after the last "
+                                      "good date plus the records in between, or a later day confirmed by the next "
+                                      "record (the days between are missing from the file). Otherwise the date cell "
+                                      "is empty and the row keeps its place.") + ",\n";
+    r += "  \"dammed\": " + jsonString(DAMMED_NOTE) + ",\n";
+    r += "  \"columns\": " + columns + "\n}\n";
+    return r;
+}
+
+}  // namespace tvdata

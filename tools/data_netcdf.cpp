@@ -1,0 +1,217 @@
+// torvelin-data netcdf: the days of an observation file as a CF-1.8 netCDF-4
+// file. The library writes into memory; the tool puts the bytes in place by
+// its own output rules, as it does every other output.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "data_export.h"
+#include "sha256.h"
+#include "version.h"
+
+#ifdef TORVELIN_NETCDF
+#include <netcdf.h>
+#include <netcdf_mem.h>
+#endif
+
+namespace tvdata {
+
+#ifndef TORVELIN_NETCDF
+
+bool haveNetcdf() { return false; }
+bool makeNetcdf(ObsReader&, ExportFacts&, std::string&, std::string& why) {
+    why = "this torvelin-data was built without netCDF (Debian: libnetcdf-dev)";
+    return false;
+}
+
+#else
+
+namespace {
+
+using namespace UNTLYSI0;
+
+constexpr double FILL = 9.969209968386869e36;  // NC_FILL_DOUBLE
+constexpr signed char FLAG_FILL = -127;        // NC_FILL_BYTE
+
+// The variable names in the file.
+std::string varName(const Series& s) { return s.kind == Kind::Rain ? "rain" : s.name; }
+
+struct Writer {
+    int nc = -1, status = NC_NOERR;
+    bool ok(int r) {
+        if (status == NC_NOERR) status = r;
+        return status == NC_NOERR;
+    }
+    void text(int var, const char* name, const std::string& v) { ok(nc_put_att_text(nc, var, name, v.size(), v.c_str())); }
+    void dbl(int var, const char* name, double v) { ok(nc_put_att_double(nc, var, name, NC_DOUBLE, 1, &v)); }
+    void i32(int var, const char* name, int v) { ok(nc_put_att_int(nc, var, name, NC_INT, 1, &v)); }
+    void bytes(int var, const char* name, const std::vector<signed char>& v) {
+        ok(nc_put_att_schar(nc, var, name, NC_BYTE, v.size(), v.data()));
+    }
+};
+
+}  // namespace
+
+bool haveNetcdf() { return true; }
+
+bool makeNetcdf(ObsReader& f, ExportFacts& facts, std::string& bytes, std::string& why) {
+    Sha256 hash;
+    f.hashInto(&hash);
+    const auto& series = allSeries();
+    const size_t ns = series.size();
+    std::vector<double> time;
+    std::vector<int> record;
+    std::vector<signed char> dateFlag;
+    std::vector<std::vector<double>> values(ns);
+    std::vector<std::vector<signed char>> flags(5);  // rain, NN1..NN4
+    facts = ExportFacts{};
+    DayWalk walk(facts);
+    std::string pending;
+    long number = 0;
+    auto take = [&](std::string_view rec, std::string_view next) {
+        const DayWalk::Day day = walk.place(number, rec, next);
+        time.push_back(static_cast<double>(day.day - originDay()));
+        record.push_back(static_cast<int>(number));
+        dateFlag.push_back(day.good ? 0 : 1);
+        ++number;
+        size_t fl = 0;
+        for (size_t k = 0; k < ns; ++k) {
+            const Series& s = series[k];
+            bool notNumber = false;
+            const std::string v = seriesValue(rec, s, notNumber);
+            facts.notNumbers += notNumber;
+            values[k].push_back(v.empty() ? FILL : std::strtod(v.c_str(), nullptr));
+            if (s.kind == Kind::Rain || s.kind == Kind::Drain) {
+                const int q = flagDigit(at(rec, s.flag));
+                facts.badFlags += q == -2;
+                flags[fl++].push_back(q >= 0 ? static_cast<signed char>(q) : q == -1 ? 0 : FLAG_FILL);
+            }
+        }
+    };
+    std::string_view rec;
+    while (f.next(rec)) {
+        if (!pending.empty()) take(pending, rec);
+        pending.assign(rec);
+    }
+    if (!f.error().empty()) return why = f.error(), false;
+    if (!pending.empty()) take(pending, {});
+    facts.records = f.records();
+    facts.tail = f.tail();
+    const SourceFacts src{f.name(), hash.hex(), f.size()};
+    if (number > 2147483647L) return why = "too many records for the netCDF file", false;
+
+    Writer w;
+    if (!w.ok(nc_create_mem("torvelin.nc", NC_NETCDF4 | NC_CLASSIC_MODEL, 65536 + 160 * static_cast<size_t>(number), &w.nc))) {
+        why = std::string("netCDF: ") + nc_strerror(w.status);
+        return false;
+    }
+    int dim = -1, vTime = -1, vRecord = -1, vDate = -1;
+    w.ok(nc_def_dim(w.nc, "time", static_cast<size_t>(number), &dim));
+    w.ok(nc_def_var(w.nc, "time", NC_DOUBLE, 1, &dim, &vTime));
+    w.text(vTime, "standard_name", "time");
+    w.text(vTime, "long_name", "the record's day");
+    w.text(vTime, "units", "days since 1941-06-01");
+    w.text(vTime, "calendar", "standard");
+    w.text(vTime, "axis", "T");
+    w.text(vTime, "comment", "the recorded date; where date_status is 1, the day counted on from the last good date "
+                             "by the records in between");
+    w.ok(nc_def_var(w.nc, "record", NC_INT, 1, &dim, &vRecord));
+    w.text(vRecord, "long_name", "record number in the observation file, from 0 (its 96 bytes start at byte 96 x record)");
+    w.ok(nc_def_var(w.nc, "date_status", NC_BYTE, 1, &dim, &vDate));
+    w.text(vDate, "long_name", "whether time is the record's own date");
+    w.bytes(vDate, "flag_values", {0, 1});
+    w.text(vDate, "flag_meanings", "date_as_recorded date_not_a_day_or_not_in_place_time_counted_from_records");
+
+    std::vector<int> vars(ns), flagVars;
+    for (size_t k = 0; k < ns; ++k) {
+        const Series& s = series[k];
+        const std::string name = varName(s);
+        w.ok(nc_def_var(w.nc, name.c_str(), NC_DOUBLE, 1, &dim, &vars[k]));
+        const int v = vars[k];
+        w.dbl(v, "_FillValue", FILL);
+        switch (s.kind) {
+        case Kind::Rain:
+            w.text(v, "standard_name", "lwe_thickness_of_precipitation_amount");
+            w.text(v, "long_name", "rainfall at the site, per day");
+            w.text(v, "units", "mm");
+            w.text(v, "cell_methods", "time: sum");
+            w.text(v, "raw_unit", "0.1 mm");
+            w.text(v, "ancillary_variables", "rain_flag");
+            break;
+        case Kind::Drain:
+            w.text(v, "long_name", std::string(s.what) + ", per day");
+            w.text(v, "units", "mm");
+            w.text(v, "cell_methods", "time: sum");
+            w.text(v, "raw_unit", "0.01 mm");
+            w.text(v, "ancillary_variables", name + "_flag");
+            w.text(v, "comment", "On a dammed day (flag 4 to 7) the tap was closed: the recorded drain is not that "
+                                 "day's drain, the held water appears on a later day. Missing where the flag is 9.");
+            break;
+        case Kind::TankPb:
+            w.text(v, "long_name", std::string(s.what) + ", as read");
+            w.text(v, "comment", "the unit of the reading is not recorded");
+            break;
+        default:
+            w.text(v, "long_name", std::string(s.what) + ", water level");
+            w.text(v, "units", "cm");
+            w.text(v, "vertical_datum", "NAP");
+            w.i32(v, "epsg", 5709);
+            w.text(v, "comment", "level relative to NAP (Normaal Amsterdams Peil, EPSG:5709)");
+            break;
+        }
+        if (s.kind == Kind::Rain || s.kind == Kind::Drain) {
+            int fv = -1;
+            const std::string fname = name + "_flag";
+            w.ok(nc_def_var(w.nc, fname.c_str(), NC_BYTE, 1, &dim, &fv));
+            const signed char fill = FLAG_FILL;
+            w.ok(nc_put_att_schar(w.nc, fv, "_FillValue", NC_BYTE, 1, &fill));
+            if (s.kind == Kind::Rain) {
+                w.text(fv, "long_name", "rainfall flag as recorded (its meaning is not recorded); blank as 0; fill when "
+                                        "not a digit");
+            } else {
+                w.text(fv, "long_name", "operation flag of " + name + " (+1 pumped, +4 dammed, 8 supplemented, 9 no "
+                                        "observation); blank as 0; fill when not a digit");
+                w.bytes(fv, "valid_range", {0, 9});
+                // Every digit: the file holds 2, 3, 6 and 7 too, whose +2 means nothing.
+                w.bytes(fv, "flag_values", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+                w.text(fv, "flag_meanings", "ordinary pumped ordinary_plus_2 pumped_plus_2 dammed pumped_and_dammed "
+                                            "dammed_plus_2 pumped_and_dammed_plus_2 supplemented no_observation");
+                w.text(fv, "comment", "+1 pumped, +4 dammed; the +2 of 2, 3, 6 and 7 means nothing");
+            }
+            flagVars.push_back(fv);
+        }
+    }
+    w.text(NC_GLOBAL, "Conventions", "CF-1.8");
+    w.text(NC_GLOBAL, "title", "Daily observations of the Zelvantor lysimeter station");
+    w.text(NC_GLOBAL, "station", "Zelvantor lysimeter station");
+    w.text(NC_GLOBAL, "source", "observation file " + src.name);
+    w.text(NC_GLOBAL, "source_file", src.name);
+    w.dbl(NC_GLOBAL, "source_size", static_cast<double>(src.size));
+    w.text(NC_GLOBAL, "source_sha256", src.sha256);
+    w.i32(NC_GLOBAL, "source_records", static_cast<int>(number));
+    w.text(NC_GLOBAL, "history", "written by " + torvelin_version::line("torvelin-data") + " netcdf");
+    w.text(NC_GLOBAL, "comment", "Dammed days (operation flag 4 to 7): the recorded drain is not that day's drain; "
+                                 "the water held behind the tap appears on a later day.");
+    w.ok(nc_enddef(w.nc));
+    w.ok(nc_put_var_double(w.nc, vTime, time.data()));
+    w.ok(nc_put_var_int(w.nc, vRecord, record.data()));
+    w.ok(nc_put_var_schar(w.nc, vDate, dateFlag.data()));
+    for (size_t k = 0; k < ns; ++k) w.ok(nc_put_var_double(w.nc, vars[k], values[k].data()));
+    for (size_t k = 0; k < flagVars.size(); ++k) w.ok(nc_put_var_schar(w.nc, flagVars[k], flags[k].data()));
+    NC_memio mem{};
+    const int closed = nc_close_memio(w.nc, &mem);
+    w.ok(closed);
+    if (closed == NC_NOERR && mem.memory) {
+        bytes.assign(static_cast<const char*>(mem.memory), mem.size);
+        std::free(mem.memory);
+    }
+    if (w.status != NC_NOERR) {
+        why = std::string("netCDF: ") + nc_strerror(w.status);
+        return false;
+    }
+    return true;
+}
+
+#endif
+
+}  // namespace tvdata
