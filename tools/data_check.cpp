@@ -43,38 +43,11 @@ std::string quoted(std::string_view s) {
     return r + "\"";
 }
 
-// A JSON string: control bytes as \u00XX, bytes above 127 taken as ISO 8859-1.
-std::string json(std::string_view s) {
-    std::string r = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            r += '\\';
-            r += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7F) {
-            char b[8];
-            std::snprintf(b, sizeof b, "\\u%04X", c);
-            r += b;
-        } else if (c < 0x80) {
-            r += static_cast<char>(c);
-        } else {
-            r += static_cast<char>(0xC0 | (c >> 6));
-            r += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return r + "\"";
-}
+std::string json(std::string_view s) { return jsonString(s); }
 
 // A CSV cell of the tool's own text (printable ASCII, never formula-like):
 // quoted only where RFC 4180 needs it. The file's bytes go through textCell.
-std::string plainCell(const std::string& s) {
-    if (s.find_first_of(",\"") == std::string::npos) return s;
-    std::string q = "\"";
-    for (char c : s) {
-        if (c == '"') q += '"';
-        q += c;
-    }
-    return q + "\"";
-}
+std::string plainCell(const std::string& s) { return quoteCell(s); }
 
 // The series whose number field or flag stands at p (null for none), and
 // whether p is its flag.

@@ -3,32 +3,18 @@
 #include <charconv>
 #include <cstdio>
 
+#include "calendar.h"
 #include "sha256.h"
 
 namespace tvdata {
 
 using namespace UNTLYSI0;
 
-long dayNumber(int y, int m, int d) {
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;
-    const long doy = (153L * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
+long dayNumber(int y, int m, int d) { return calendar::dayNumber(y, m, d); }
 
 Date civil(long z) {
-    z += 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long doe = z - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
     Date r;
-    r.d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    r.m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    r.y = static_cast<int>(yoe + era * 400 + (r.m <= 2));
+    calendar::civil(z, r.y, r.m, r.d);
     return r;
 }
 
@@ -233,6 +219,10 @@ std::string textCell(std::string_view raw) {
             s += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+    return quoteCell(s);
+}
+
+std::string quoteCell(const std::string& s) {
     if (s.find_first_of(",\"") == std::string::npos) return s;
     std::string q = "\"";
     for (char c : s) {
@@ -240,6 +230,41 @@ std::string textCell(std::string_view raw) {
         q += c;
     }
     return q + "\"";
+}
+
+namespace {
+bool validUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+        i += n;
+    }
+    return true;
+}
+}  // namespace
+
+std::string jsonString(std::string_view s, bool keepUtf8) {
+    const bool utf8 = keepUtf8 && validUtf8(s);
+    std::string r = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            r += '\\';
+            r += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\u%04x", c);
+            r += b;
+        } else if (c < 0x80 || utf8) {
+            r += static_cast<char>(c);
+        } else {
+            r += static_cast<char>(0xC0 | (c >> 6));
+            r += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return r + "\"";
 }
 
 std::string shortest(double v) {

@@ -129,6 +129,12 @@ std::string exactDecimal(std::string_view t, int shift);
 // (0x00-0x1F, 0x7F-0x9F) are written as \xNN and a backslash as \\; other
 // bytes above 127 are taken as ISO 8859-1 and written as UTF-8.
 std::string textCell(std::string_view raw);
+// A CSV cell quoted where RFC 4180 needs it (a comma or a quote in it).
+std::string quoteCell(const std::string& s);
+// A JSON string of `s`: quotes, backslashes and control bytes escaped
+// (\u00xx); bytes above 127 as ISO 8859-1, as the record's bytes are, unless
+// `keepUtf8` and `s` is valid UTF-8 (a file name, say).
+std::string jsonString(std::string_view s, bool keepUtf8 = false);
 
 // The shortest text that reads back as `v` ("2.5", "0", "-12").
 std::string shortest(double v);

@@ -78,10 +78,6 @@ struct SourceFacts {
 };
 std::string csvSidecar(const CsvOptions& o, const ExportFacts& facts, const SourceFacts& src, const std::string& csvName);
 
-// A JSON string literal of `s` (bytes taken as UTF-8 when they are valid
-// UTF-8, else as ISO 8859-1).
-std::string jsonString(std::string_view s);
-
 // The netCDF file's bytes; false with the reason when the library failed.
 // Without netCDF in the build it says so.
 // It reads `f` from its first record; the source file's SHA-256 is taken on the way.

@@ -8,26 +8,18 @@ namespace tvdata {
 
 namespace {
 
-bool validUtf8(std::string_view s) {
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-        i += n;
-    }
-    return true;
-}
+// Text of the tool and file names: valid UTF-8 is kept.
+std::string jsonStringU(std::string_view s) { return jsonString(s, true); }
+
 
 // Builds one JSON object member by member.
 class Obj {
 public:
-    Obj& str(const char* key, std::string_view v) { return raw(key, jsonString(v)); }
+    Obj& str(const char* key, std::string_view v) { return raw(key, jsonStringU(v)); }
     Obj& num(const char* key, long long v) { return raw(key, std::to_string(v)); }
     Obj& boolean(const char* key, bool v) { return raw(key, v ? "true" : "false"); }
     Obj& raw(const char* key, const std::string& json) {
-        s_ += (s_.empty() ? "{" : ", ") + jsonString(key) + ": " + json;
+        s_ += (s_.empty() ? "{" : ", ") + jsonStringU(key) + ": " + json;
         return *this;
     }
     std::string done() const { return s_.empty() ? "{}" : s_ + "}"; }
@@ -51,26 +43,6 @@ const char* const OPERATION_FLAGS =
 
 }  // namespace
 
-std::string jsonString(std::string_view s) {
-    const bool utf8 = validUtf8(s);
-    std::string r = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            r += '\\';
-            r += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7F) {
-            char b[8];
-            std::snprintf(b, sizeof b, "\\u%04x", c);
-            r += b;
-        } else if (c < 0x80 || utf8) {
-            r += static_cast<char>(c);
-        } else {
-            r += static_cast<char>(0xC0 | (c >> 6));
-            r += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return r + "\"";
-}
 
 std::string csvSidecar(const CsvOptions& o, const ExportFacts& x, const SourceFacts& src, const std::string& csvName) {
     std::vector<std::string> cols;
@@ -149,8 +121,8 @@ std::string csvSidecar(const CsvOptions& o, const ExportFacts& x, const SourceFa
     Obj source;
     source.str("name", src.name).num("size", src.size).str("sha256", src.sha256).num("records", x.records)
         .num("record_length", UNTLYSI0::RECLEN);
-    source.raw("first_date", x.dated ? jsonString(iso(civil(x.firstDay))) : "null");
-    source.raw("last_date", x.dated ? jsonString(iso(civil(x.lastDay))) : "null");
+    source.raw("first_date", x.dated ? jsonStringU(iso(civil(x.firstDay))) : "null");
+    source.raw("last_date", x.dated ? jsonStringU(iso(civil(x.lastDay))) : "null");
     Obj faults;
     faults.num("dates", x.badDates).num("not_numbers", x.notNumbers).num("flags", x.badFlags)
         .num("missing_days", x.missingDays).num("gaps", x.gaps).num("partial_bytes", static_cast<long long>(x.tail));
@@ -158,22 +130,22 @@ std::string csvSidecar(const CsvOptions& o, const ExportFacts& x, const SourceFa
     for (size_t i = 0; i < cols.size(); ++i) columns += (i ? ",\n    " : "") + cols[i];
     columns += "\n  ]";
     std::string r = "{\n";
-    r += "  \"csv\": " + jsonString(csvName) + ",\n";
-    r += "  \"format\": " + jsonString(o.longFormat ? "long" : "wide") + ",\n";
-    r += "  \"line_end\": " + jsonString(o.crlf ? "CRLF" : "LF") + ",\n";
+    r += "  \"csv\": " + jsonStringU(csvName) + ",\n";
+    r += "  \"format\": " + jsonStringU(o.longFormat ? "long" : "wide") + ",\n";
+    r += "  \"line_end\": " + jsonStringU(o.crlf ? "CRLF" : "LF") + ",\n";
     r += "  \"encoding\": \"UTF-8\",\n";
     r += "  \"booleans\": \"true and false\",\n";
     r += "  \"empty_cell\": \"not read, blank, or a fault of the file (see faults)\",\n";
     r += "  \"station\": \"Zelvantor lysimeter station\",\n";
-    r += "  \"generator\": " + jsonString(torvelin_version::line("torvelin-data")) + ",\n";
-    r += "  \"version\": " + jsonString(TORVELIN_VERSION) + ",\n";
+    r += "  \"generator\": " + jsonStringU(torvelin_version::line("torvelin-data")) + ",\n";
+    r += "  \"version\": " + jsonStringU(TORVELIN_VERSION) + ",\n";
     r += "  \"source\": " + source.done() + ",\n";
     r += "  \"faults\": " + faults.done() + ",\n";
-    r += "  \"dates\": " + jsonString("A date is the record's own when it is a real day and the day after the last "
+    r += "  \"dates\": " + jsonStringU("A date is the record's own when it is a real day and the day after the last "
                                       "good date plus the records in between, or a later day confirmed by the next "
                                       "record (the days between are missing from the file). Otherwise the date cell "
                                       "is empty and the row keeps its place.") + ",\n";
-    r += "  \"dammed\": " + jsonString(DAMMED_NOTE) + ",\n";
+    r += "  \"dammed\": " + jsonStringU(DAMMED_NOTE) + ",\n";
     r += "  \"columns\": " + columns + "\n}\n";
     return r;
 }
