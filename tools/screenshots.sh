@@ -23,3 +23,4 @@ shot balance "right enter down*2 enter $to1944"
 shot piezometers "right enter down*3 enter $to1944"
 shot wells "right enter down*4 enter $to1944"
 ls -l $out
+# The browser's (needs make web and chromium): tools/screenshot-browser.py

@@ -1,0 +1,42 @@
+#!/usr/bin/python3
+"""The README's screenshot of the browser build (docs/screenshots/browser.png):
+the page in headless chromium on the bundled sample, showing the operation
+chart at 29 November 1944 in English, as tools/screenshots.sh shows it.
+
+  tools/screenshot-browser.py [SITE]      (default build-web; make web first)
+"""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
+import browser  # noqa: E402
+
+KEYS = ["right", "enter", "down", "enter"] + ["right"] * 4 + ["enter"] * 3 + ["left"] + ["enter"] * 2
+
+
+def main():
+    site = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build-web")
+    lacking = browser.missing()
+    if lacking:
+        print("screenshot-browser: %s is not installed" % lacking)
+        return 1
+    from selenium.webdriver.common.keys import Keys
+    names = {"right": Keys.ARROW_RIGHT, "left": Keys.ARROW_LEFT, "down": Keys.ARROW_DOWN, "enter": Keys.ENTER}
+    out = os.path.join(HERE, "..", "docs", "screenshots", "browser.png")
+    with browser.serve(site) as base, browser.chromium(760, 690) as driver:
+        driver.get(base + "index.html")
+        browser.wait_until(driver, lambda d: browser.waits(d) >= 1)
+        canvas = driver.find_element("id", "screen")
+        for k in KEYS:
+            before = browser.waits(driver)
+            canvas.send_keys(names[k])
+            browser.wait_until(driver, lambda d: browser.waits(d) > before)
+        driver.set_window_size(760, 690)
+        driver.save_screenshot(out)
+    print("wrote", os.path.normpath(out))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
