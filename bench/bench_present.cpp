@@ -24,19 +24,13 @@
 #include "Units/UNTGRAPHICS.h"
 #include "platform/frontend.h"
 #include "platform/testing.h"
+#include "bench_displays.h"
 #include "platform/graph.h"
 #include "sdl_present.h"
 
 namespace {
 
-// Confirms STOP at the first wait for a key, so that the chart stays drawn.
-class Confirm : public platform::Display {
-public:
-    bool open(std::string_view, std::string&) override { return true; }
-    void close() override {}
-    void waitKey() override { platform::pushKey(13); }
-    void beep() override {}
-};
+using benchdisplays::Confirm;
 
 using Clock = std::chrono::steady_clock;
 

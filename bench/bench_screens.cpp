@@ -30,6 +30,7 @@
 #include "Units/UNTPROGDELEN.h"
 #include "platform/frontend.h"
 #include "platform/testing.h"
+#include "bench_displays.h"
 #include "platform/graph.h"
 #include "frontends/headless/headless.h"
 #include "torvelin.h"
@@ -41,23 +42,8 @@ namespace {
 using namespace WinGraph;
 using alloccount::ALLOCS;
 
-// Confirms the highlighted cell whenever the program waits for a key.
-class Confirm : public platform::Display {
-public:
-    bool open(std::string_view, std::string&) override { return true; }
-    void close() override {}
-    void waitKey() override { platform::pushKey(13); }
-    void beep() override {}
-};
-
-// Ends the program at its first wait for a key.
-class FirstFrame : public platform::Display {
-public:
-    bool open(std::string_view, std::string&) override { return true; }
-    void close() override {}
-    void waitKey() override { throw platform::Halt{0, platform::HaltReason::Stopped}; }
-    void beep() override {}
-};
+using benchdisplays::Confirm;
+using benchdisplays::FirstFrame;
 
 Confirm CONFIRM;
 

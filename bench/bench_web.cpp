@@ -14,27 +14,15 @@
 #include "platform/frontend.h"
 #include "platform/graph.h"
 #include "platform/testing.h"
+#include "bench_displays.h"
 #include "torvelin.h"
 
 namespace {
 
 using namespace WinGraph;
 
-class Confirm : public platform::Display {
-public:
-    bool open(std::string_view, std::string&) override { return true; }
-    void close() override {}
-    void waitKey() override { platform::pushKey(13); }
-    void beep() override {}
-};
-
-class FirstFrame : public platform::Display {
-public:
-    bool open(std::string_view, std::string&) override { return true; }
-    void close() override {}
-    void waitKey() override { throw platform::Halt{0, platform::HaltReason::Stopped}; }
-    void beep() override {}
-};
+using benchdisplays::Confirm;
+using benchdisplays::FirstFrame;
 
 Confirm CONFIRM;
 
