@@ -243,6 +243,15 @@ int count(const Frame& f, int x1, int y1, int x2, int y2, uint8_t colour) {
     return n;
 }
 
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void spit(const fs::path& p, std::string_view bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
 Command shell(const std::string& commandLine) {
     const fs::path errPath = fs::temp_directory_path() / ("torvelin-cmd-" + std::to_string(getpid()));
     Command c{0, "", ""};

@@ -100,6 +100,10 @@ int count(const Frame& f, int x1, int y1, int x2, int y2, uint8_t colour);
 // Saves a frame as PNG under test-frames/ and gives its path.
 std::string saveFrame(const Frame& f, const std::string& tag);
 
+// A file's bytes, and a file written with these bytes.
+std::string slurp(const fs::path& p);
+void spit(const fs::path& p, std::string_view bytes);
+
 struct Command {
     int status;
     std::string out, err;

@@ -12,14 +12,9 @@ using UNTLYSI0::POSNN;
 
 std::string tool(const std::string& args) { return std::string(TORVELIN_DATA) + " " + args; }
 
-std::string slurp(const tv::fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using tv::slurp;
 
-void spit(const tv::fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+using tv::spit;
 
 std::vector<tv::Record> dryDays(int count) {
     auto v = tv::days(count);

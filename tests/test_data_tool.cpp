@@ -15,12 +15,7 @@ using UNTLYSI0::POSNN;
 
 std::string tool(const std::string& args) { return std::string(TORVELIN_DATA) + " " + args; }
 
-std::string slurp(const tv::fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using tv::slurp;
 
 // Days with the rainfall and the four drains 0, as a dry summer day stands in the file.
 std::vector<tv::Record> dryDays(int count, int first = 0) {

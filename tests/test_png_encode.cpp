@@ -9,18 +9,6 @@
 
 namespace {
 
-std::string readFile(const tv::fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void writeFile(const tv::fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 TEST(PngChecksums, KnownValues) {
     // The check values of the CRC-32 of PNG/zlib and of Adler-32.
     EXPECT_EQ(platform::crc32("123456789"), 0xCBF43926u);
@@ -73,7 +61,7 @@ TEST(PngDeflate, PythonsZlibGivesBackEveryInput) {
         SCOPED_TRACE(c.name);
         const std::string z = platform::zlibCompress(c.raw);
         EXPECT_LE(z.size(), c.atMost);
-        writeFile(dir / "in.z", z);
+        tv::spit(dir / "in.z", z);
         const tv::Command d = tv::shell("python3 -c 'import sys, zlib; sys.stdout.buffer.write(zlib.decompress("
                                         "open(sys.argv[1], \"rb\").read()))' " + (dir / "in.z").string());
         ASSERT_EQ(d.status, 0) << d.err;
@@ -106,7 +94,7 @@ TEST(PngFile, ImageMagickReadsEveryPixelBackAtEveryScale) {
         EXPECT_EQ(static_cast<uint8_t>(png[24]), 4);
         EXPECT_EQ(static_cast<uint8_t>(png[25]), 3);
         EXPECT_EQ(png.substr(png.size() - 12), std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12));
-        writeFile(dir / "f.png", png);
+        tv::spit(dir / "f.png", png);
         // The physical size a report places it at: 16 x 12 cm whatever the scale.
         const tv::Command size = tv::shell("identify -units PixelsPerCentimeter -format '%x %y %[fx:w/resolution.x] %[fx:h/resolution.y]' " +
                                            (dir / "f.png").string());
@@ -114,7 +102,7 @@ TEST(PngFile, ImageMagickReadsEveryPixelBackAtEveryScale) {
         EXPECT_EQ(size.out, std::to_string(40 * scale) + " " + std::to_string(40 * scale) + " 16 12");
         const tv::Command c = tv::shell("convert " + (dir / "f.png").string() + " -depth 8 rgb:" + (dir / "f.rgb").string());
         ASSERT_EQ(c.status, 0) << c.err;
-        const std::string rgb = readFile(dir / "f.rgb");
+        const std::string rgb = tv::slurp(dir / "f.rgb");
         const int w = platform::WIDTH * scale, h = platform::HEIGHT * scale;
         ASSERT_EQ(rgb.size(), static_cast<size_t>(w) * h * 3);
         int wrong = 0;

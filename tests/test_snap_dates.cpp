@@ -12,12 +12,7 @@ namespace {
 
 const std::string SNAP = TORVELIN_SNAP;
 
-std::string slurp(const tv::fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using tv::slurp;
 
 // The fewest steps from record 0 to every record, by plain breadth-first
 // search over the bar's eight steps, held within 0..top as the screens hold it.

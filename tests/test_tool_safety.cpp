@@ -26,14 +26,9 @@ namespace fs = std::filesystem;
 const std::string DATA = TORVELIN_DATA;
 const std::string SNAP = TORVELIN_SNAP;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using tv::slurp;
 
-void spit(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+using tv::spit;
 
 // The names in a folder (hidden ones too), each with " -> target" for a link
 // and "/" for a folder.
