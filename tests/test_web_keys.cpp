@@ -17,16 +17,7 @@ struct Case {
     Codes codes;
 };
 
-webfe::KeyEvent key(const char* name, const char* code = "", int mods = 0) {
-    webfe::KeyEvent e;
-    e.key = name;
-    e.code = code;
-    e.shift = mods & webfe::SHIFT;
-    e.ctrl = mods & webfe::CTRL;
-    e.alt = mods & webfe::ALT;
-    e.altGraph = mods & webfe::ALTGRAPH;
-    return e;
-}
+webfe::KeyEvent key(const char* name, const char* code = "", int mods = 0) { return webfe::keyEvent(name, code, mods); }
 
 TEST(WebKeys, Table) {
     using namespace webfe;

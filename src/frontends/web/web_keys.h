@@ -20,6 +20,19 @@ struct KeyEvent {
 // The modifiers as the page passes them: a bit each.
 enum : int { SHIFT = 1, CTRL = 2, ALT = 4, ALTGRAPH = 8 };
 
+// A key event from what the page passes: the key's name, its place and the
+// modifier bits.
+inline KeyEvent keyEvent(std::string_view key, std::string_view code, int mods) {
+    KeyEvent e;
+    e.key = key;
+    e.code = code;
+    e.shift = mods & SHIFT;
+    e.ctrl = mods & CTRL;
+    e.alt = mods & ALT;
+    e.altGraph = mods & ALTGRAPH;
+    return e;
+}
+
 // The codes the key gives, in order; none for a modifier alone, a dead key,
 // a key the browser cannot name, or Ctrl with a key that has no code.
 std::vector<uint8_t> keyCodes(const KeyEvent& e);

@@ -93,14 +93,7 @@ EMSCRIPTEN_KEEPALIVE int web_run() {
 // after it has thrown away the keys typed ahead: its codes are dropped, as
 // every other front end's are.
 EMSCRIPTEN_KEEPALIVE int web_key(const char* key, const char* code, int mods, int ahead) {
-    webfe::KeyEvent e;
-    e.key = key;
-    e.code = code;
-    e.shift = mods & webfe::SHIFT;
-    e.ctrl = mods & webfe::CTRL;
-    e.alt = mods & webfe::ALT;
-    e.altGraph = mods & webfe::ALTGRAPH;
-    const auto codes = webfe::keyCodes(e);
+    const auto codes = webfe::keyCodes(webfe::keyEvent(key, code, mods));
     if (!ahead) platform::pushKeys(codes);
     return static_cast<int>(codes.size());
 }
