@@ -137,10 +137,13 @@ int onXIOError(void*) {
     windowGone();
 }
 
-// Xlib's error handlers, reached in the library SDL has loaded, so that the
-// viewer needs no X headers of its own.
+// Xlib's error handlers, reached in the library SDL uses, so that the
+// viewer needs no X headers of its own. Set before SDL starts: SDL keeps the
+// handlers it finds and puts them back when it quits, so that an error that
+// arrives while the display is closed still comes here, not to Xlib's
+// default, which would end the process with status 1 after a clean stop.
 void catchXErrors() {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
     if (!x11) return;
     using ErrorHandler = int (*)(void*, void*);
     using IOErrorHandler = int (*)(void*);
@@ -164,6 +167,7 @@ public:
         // Without a Wayland display, do not let SDL try Wayland first (its
         // library complains on stderr about XDG_RUNTIME_DIR).
         if ((!wl || !*wl) && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        if (x && *x) catchXErrors();
         if (quietly([] { return SDL_Init(SDL_INIT_VIDEO); }) != 0) {
             why = std::string(NO_DISPLAY) + " (" + SDL_GetError() + ")";
             return false;
@@ -176,7 +180,6 @@ public:
             why = NO_DISPLAY;
             return false;
         }
-        if (driver == "x11") catchXErrors();
         SDL_Rect usable{0, 0, 640, 480};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
         // Leave room for the window's frame and caption bar.
