@@ -110,7 +110,11 @@ public:
     bool replaces() const { return !temp_.empty(); }
     // Appends bytes (buffered). After the first failure every write fails and
     // error() holds the system's reason ("No space left on device").
-    bool write(const void* data, size_t n);
+    bool write(const void* data, size_t n) {
+        if (!error_.empty()) return false;
+        buffer_.append(static_cast<const char*>(data), n);
+        return buffer_.size() < 65536 || flush();
+    }
     bool write(std::string_view text) { return write(text.data(), text.size()); }
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }

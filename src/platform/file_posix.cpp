@@ -351,13 +351,6 @@ bool OutFile::flush() {
     return true;
 }
 
-bool OutFile::write(const void* data, size_t n) {
-    if (!error_.empty()) return false;
-    buffer_.append(static_cast<const char*>(data), n);
-    if (buffer_.size() >= 65536) return flush();
-    return true;
-}
-
 bool OutFile::commit(std::string& why) {
     auto failed = [&](const std::string& reason) {
         why = reason;

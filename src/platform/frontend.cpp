@@ -29,10 +29,30 @@ const char* describe(HaltReason reason) {
     return "";
 }
 
-int runProgram(Display& display, int (*body)(), HaltReason* reason) {
+namespace {
+// A run begins on a fresh surface, drawing state and key buffer, and ends
+// with no display and an empty key buffer.
+void begin(Display* display) {
     session::resetSurface();
     session::clearKeys();
-    session::setDisplay(&display);
+    session::setDisplay(display);
+}
+void end() {
+    session::setDisplay(nullptr);
+    session::clearKeys();
+}
+}  // namespace
+
+int runProgram(Display& display, int (*body)(), HaltReason* reason) {
+    begin(&display);
+    // The display is closed however the body ends, an exception included.
+    struct Finish {
+        Display& display;
+        ~Finish() {
+            display.close();
+            end();
+        }
+    } finish{display};
     int status;
     HaltReason why = HaltReason::None;
     try {
@@ -40,15 +60,7 @@ int runProgram(Display& display, int (*body)(), HaltReason* reason) {
     } catch (const Halt& h) {
         status = h.status;
         why = h.reason;
-    } catch (...) {
-        display.close();
-        session::setDisplay(nullptr);
-        session::clearKeys();
-        throw;
     }
-    display.close();
-    session::setDisplay(nullptr);
-    session::clearKeys();
     if (reason) *reason = why;
     return status;
 }
@@ -109,15 +121,8 @@ Placement letterbox(int w, int h) {
 
 namespace platform::testing {
 
-void attach(Display* display) {
-    session::resetSurface();
-    session::clearKeys();
-    session::setDisplay(display);
-}
+void attach(Display* display) { begin(display); }
 
-void detach() {
-    session::setDisplay(nullptr);
-    session::clearKeys();
-}
+void detach() { end(); }
 
 }  // namespace platform::testing
