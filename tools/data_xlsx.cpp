@@ -311,7 +311,7 @@ std::string coreProps(const std::string& source) {
            "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
            "<dc:title>Daily observations of the Zelvantor lysimeter station</dc:title>"
            "<dc:subject>" + xmlText(source, false) + "</dc:subject>"
-           "<dc:creator>" + xmlText(torvelin_version::line("torvelin-data"), false) + "</dc:creator>"
+           "<dc:creator>torvelin-data " TORVELIN_VERSION "</dc:creator>"
            "</cp:coreProperties>";
 }
 
