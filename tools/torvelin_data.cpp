@@ -28,13 +28,15 @@ const char* const TOOL_HELP =
     "commands:\n"
     "  check [--max N] [--format text|json|csv] [FILE]\n"
     "                           report what the viewer would show wrongly or not at all\n"
-    "  csv [-o OUT] [--format wide|long] [--dammed spread] [--meta JSON] [--crlf] [FILE]\n"
+    "  csv [-o OUT] [--format wide|long] [--dammed spread] [--meta JSON] [--crlf]\n"
+    "      [FILE]\n"
     "                           one CSV row a day (or a value), units in the header,\n"
     "                           gaps as empty cells, a JSON sidecar describing it\n"
     "  xlsx -o OUT.xlsx [FILE]  a workbook for Excel: the days, their columns, the\n"
     "                           water balance per year\n"
     "  netcdf -o OUT.nc [FILE]  a CF-1.8 netCDF-4 file of the days, for xarray and the like\n"
-    "  summary [--format text|csv|json] [--year calendar|hydrological] [--by month] [FILE]\n"
+    "  summary [--format text|csv|json] [--year calendar|hydrological]\n"
+    "          [--by month] [FILE]\n"
     "                           the water balance per year and tank, and the readings\n"
     "  sample [-o OUT] [--force]  write the synthetic sample record (1 June 1941 to 31 Dec 1961)\n"
     "  repair FILE -o OUT [--max N]  96-byte records from a file saved with line ends\n"
@@ -181,7 +183,7 @@ const char* const NETCDF_HELP =
     "  --station-lat DEG --station-lon DEG  the station's position: the file\n"
     "            becomes a CF timeSeries with lat, lon and a station variable\n"
     "\n"
-    "The whole file is made in memory (about 200 bytes a record) and then written.\n"
+    "The whole file is made in memory (about 150 bytes a record) and then written.\n"
     "Status as csv. Without netCDF in the build (on Windows too): status 2 and\n"
     "one line saying so, pointing to xlsx and csv.\n";
 
@@ -205,8 +207,9 @@ const char* const REPAIR_HELP =
     "Status: 0 written, 2 refused or a file that cannot be read or written.\n";
 
 const char* const SUMMARY_HELP =
-    "usage: torvelin-data summary [--format text|csv|json] [--year calendar|hydrological]\n"
-    "                             [--year-start MM] [--by year|month] [-o OUT] [FILE]\n"
+    "usage: torvelin-data summary [--format text|csv|json]\n"
+    "           [--year calendar|hydrological] [--year-start MM] [--by year|month]\n"
+    "           [-o OUT] [FILE]\n"
     "\n"
     "The water balance per year (or month) and tank: the days of the period, the\n"
     "days present (rainfall and the tank's drain both read), the days missing (the\n"
