@@ -70,7 +70,11 @@ std::vector<Obj> columnObjects(const CsvOptions& o) {
                                                            "byte 96 x record").str("type", "integer"));
         col(Obj().str("name", "series").str("long_name", "the series: rain, NN1..NN4 (drain of tanks 1..4), Pb1..Pb4 "
                                                            "(piezometers in the tanks), PbA, PbB, PbC (piezometers "
-                                                           "outside the tanks), W116, W194 (dune wells)").str("type", "text"));
+                                                           "outside the tanks), W116, W194 (dune wells)" +
+                                                           std::string(o.spread ? "; NN1_spread..NN4_spread, the drain "
+                                                                                  "with its dammed runs spread over "
+                                                                                  "their days" : ""))
+                .str("type", "text"));
         col(Obj().str("name", "value").str("long_name", "the value in the row's unit; empty when not a number")
                 .str("type", "decimal"));
         col(Obj().str("name", "unit").str("long_name", "mm (rain, drain), cm NAP (levels: vertical datum NAP, "
