@@ -1,8 +1,10 @@
-"""pandas and xarray reading torvelin-data's exports of small files this test
-writes, and the README's examples run as written on the sample.
+"""pandas, xarray and openpyxl reading torvelin-data's exports of small files
+this test writes and of the sample: the CSV, the netCDF file, the workbook and
+the water balance, which must give the numbers pandas gives from the CSV; the
+README's examples run as written on the sample; CITATION.cff as CFF 1.2.0.
 
-usage: python_exports.py TORVELIN_DATA SOURCE_DIR; exit 77 when pandas or
-xarray (with netCDF4) are missing."""
+usage: python_exports.py TORVELIN_DATA SOURCE_DIR; exit 77 when pandas,
+xarray (with netCDF4), openpyxl or yaml are missing."""
 import datetime
 import json
 import os
@@ -10,12 +12,16 @@ import re
 import subprocess
 import sys
 import tempfile
+import zipfile
+from decimal import Decimal
 
 try:
     import numpy as np
     import pandas as pd
     import xarray as xr
     import netCDF4  # noqa: F401  (xarray's engine for the file)
+    import openpyxl
+    import yaml
 except ImportError as e:
     print("skipped:", e)
     sys.exit(77)
@@ -172,10 +178,176 @@ check(np.allclose(wide["W116"].reindex(range(27)).values, fd["W116 [cm NAP]"].va
       "long W116 pivots back")
 check(set(lg["unit"]) == {"mm", "cm NAP"}, "units of the long format")
 
+# ---- dammed runs spread: CSV and netCDF ---------------------------------------------
+# Tank 1: closed, pumped, the water (3 days); tank 2: a run of 2; tank 4 a run
+# cut by the file's start.
+runs = days(12)
+flags1 = [" "] * 12
+for i, f in ((2, "4"), (3, "5"), (4, "4")):
+    flags1[i] = f
+with open("runs.VSs", "wb") as f:
+    for i, (d, kw) in enumerate(runs):
+        drains = [100 + i, 7, 0, 5]
+        drains[0] = {2: 0, 3: 0, 4: 1000}.get(i, drains[0])
+        drains[1] = {7: 0, 8: 5}.get(i, drains[1])
+        fl = flags1[i] + ("4" if i in (7, 8) else " ") + " " + ("4" if i == 0 else " ")
+        f.write(record(d, rain=3 * i, drains=drains, flags=fl))
+p = run(["csv", "--dammed", "spread", "-o", "runs.csv", "runs.VSs"], 0)
+check("1 of 3 dammed run(s) left as recorded" in p.stderr, "the cut run said: " + p.stderr)
+rs = pd.read_csv("runs.csv", parse_dates=["date"], index_col="date")
+check(rs["NN1 drain spread [mm]"].iloc[2:5].tolist() == [3.34, 3.33, 3.33], "tank 1 spread %s"
+      % rs["NN1 drain spread [mm]"].iloc[2:5].tolist())
+check(rs["NN2 drain spread [mm]"].iloc[7:9].tolist() == [0.03, 0.02], "tank 2 spread")
+check(rs["NN4 drain spread [mm]"].iloc[0] == rs["NN4 drain [mm]"].iloc[0], "a cut run stays as recorded")
+side = json.load(open("runs.csv.json"))
+check("NN1 drain spread [mm]" in [c["name"] for c in side["columns"]] and "dammed_spread" in side,
+      "the sidecar describes the spread columns")
+if HAVE_NC:
+    run(["netcdf", "-o", "runs.nc", "--attr", "institution=Example Institute", "--attr", "license=CC-BY-4.0",
+         "--attr", "geospatial_vertical_min=3.5", "--station-lat", "52.25", "--station-lon", "4.5", "runs.VSs"], 0)
+    ds = xr.open_dataset("runs.nc")
+    for k in range(1, 5):
+        v = "NN%d_spread" % k
+        check(np.array_equal(ds[v].values, rs["NN%d drain spread [mm]" % k].values.astype(float), equal_nan=True),
+              "%s is the CSV's spread column" % v)
+        check(ds[v].attrs["ancillary_variables"] == "NN%d NN%d_flag" % (k, k) and "dammed run" in ds[v].attrs["comment"]
+              and ds[v].attrs["units"] == "mm", "%s attributes" % v)
+    tb = ds["time_bnds"].values
+    check(ds["time"].attrs.get("bounds") == "time_bnds" or ds["time"].encoding.get("bounds") == "time_bnds",
+          "time has bounds")
+    check(tb.shape == (12, 2) and (pd.to_datetime(tb[:, 0]) == pd.DatetimeIndex(ds["time"].values)).all()
+          and ((tb[:, 1] - tb[:, 0]) == np.timedelta64(1, "D")).all(), "time_bnds: each day from its start to the next")
+    check(ds.attrs["institution"] == "Example Institute" and ds.attrs["license"] == "CC-BY-4.0"
+          and "torvelin" in ds.attrs["references"] and float(ds.attrs["geospatial_vertical_min"]) == 3.5,
+          "global attributes given: %s" % {k: ds.attrs.get(k) for k in ("institution", "license", "references")})
+    check(ds.attrs["featureType"] == "timeSeries" and float(ds["lat"]) == 52.25 and float(ds["lon"]) == 4.5
+          and ds["station"].attrs["cf_role"] == "timeseries_id" and ds["lat"].attrs["units"] == "degrees_north"
+          and float(ds.attrs["geospatial_lat_min"]) == 52.25, "a CF timeSeries with the station's position")
+    check("lat" in ds["NN1"].coords and "station" in ds["rain"].coords, "the data variables name lat, lon, station")
+    plain = xr.open_dataset("clean.nc")
+    check("featureType" not in plain.attrs and "lat" not in plain.variables, "no station without its position")
+
+# ---- the workbook: typed cells, frozen header, the same frame as the CSV -----------------
+run(["csv", "--dammed", "spread", "-o", "runs-spread.csv", "clean.VSs"], 0)
+run(["xlsx", "-o", "clean.xlsx", "clean.VSs"], 0)
+wb = openpyxl.load_workbook("clean.xlsx")
+check(wb.sheetnames == ["Days", "Columns", "Water balance"], "sheets %s" % wb.sheetnames)
+ws = wb["Days"]
+check(ws.freeze_panes == "A2", "the header row is frozen: %s" % ws.freeze_panes)
+check(all((ws.column_dimensions[c].width or 0) >= 9 for c in ("A", "B", "F", "AR")), "column widths set")
+head = [c.value for c in ws[1]]
+with open("runs-spread.csv", encoding="utf-8") as f:
+    raw = [line.rstrip("\n").split(",") for line in f]
+check(head == raw[0], "the Days header is the CSV's with --dammed spread")
+check(ws.max_row == 31, "a row a day: %d" % ws.max_row)
+for r in range(2, ws.max_row + 1):
+    for c, name in enumerate(head):
+        cell, text = ws.cell(row=r, column=c + 1), raw[r - 1][c]
+        if text == "":
+            kind = None
+        elif name == "date":
+            kind = datetime.datetime
+        elif name == "weekday":
+            kind = str
+        elif text in ("true", "false"):
+            kind = bool
+        elif name.endswith("flag") or name == "record":
+            kind = int
+        else:
+            kind = (int, float)
+        if kind is None:
+            check(cell.value is None, "%s%d empty, as the CSV's cell (%r)" % (name, r, cell.value))
+        elif kind is bool:
+            check(cell.value is (text == "true"), "%s row %d a boolean %r" % (name, r, cell.value))
+        elif kind is datetime.datetime:
+            check(isinstance(cell.value, datetime.datetime) and cell.value.date().isoformat() == text
+                  and cell.number_format == "yyyy-mm-dd", "%s row %d a date %r" % (name, r, cell.value))
+        elif kind is str:
+            check(cell.data_type == "s" and cell.value == text, "%s row %d text %r" % (name, r, cell.value))
+        else:
+            check(isinstance(cell.value, kind) and not isinstance(cell.value, bool)
+                  and Decimal(str(cell.value)) == Decimal(text), "%s row %d the number %s: %r" % (name, r, text, cell.value))
+check(ws.cell(row=1, column=1).font.b, "the header is bold")
+cols = wb["Columns"]
+check([cols.cell(row=r, column=1).value for r in range(2, cols.max_row + 1)] == head,
+      "the Columns sheet names every column of Days")
+check(cols.cell(row=3, column=5).value == "6-13", "the date's positions")
+ex = pd.read_excel("clean.xlsx", sheet_name="Days", parse_dates=["date"], index_col="date")
+cv = pd.read_csv("runs-spread.csv", parse_dates=["date"], index_col="date")
+try:
+    pd.testing.assert_frame_equal(ex, cv)
+except AssertionError as e:
+    check(False, "read_excel is read_csv: %s" % e)
+run(["summary", "--format", "csv", "-o", "clean-balance.csv", "clean.VSs"], 0)
+try:
+    pd.testing.assert_frame_equal(pd.read_excel("clean.xlsx", sheet_name="Water balance", parse_dates=["from", "to"]),
+                                  pd.read_csv("clean-balance.csv", parse_dates=["from", "to"]))
+except AssertionError as e:
+    check(False, "the Water balance sheet is summary --format csv: %s" % e)
+z = zipfile.ZipFile("clean.xlsx")
+check(z.testzip() is None and all(i.compress_type == zipfile.ZIP_STORED and i.date_time == (1980, 1, 1, 0, 0, 0)
+                                  for i in z.infolist()), "stored parts with a fixed time")
+run(["xlsx", "-o", "again.xlsx", "clean.VSs"], 0)
+check(open("clean.xlsx", "rb").read() == open("again.xlsx", "rb").read(), "two runs write the same bytes")
+
+# ---- the water balance: the numbers pandas gives from the CSV, on the sample ---------------
+sample = os.path.join(SOURCE, "data", "TORVELIN.VSs")
+run(["csv", "--dammed", "spread", "-o", "sample.csv", sample], 0)
+sd = pd.read_csv("sample.csv", parse_dates=["date"], index_col="date")
+# The recorded sums equal the spread sums over the file (no run of the sample is cut by its ends).
+for k in range(1, 5):
+    a = sum(Decimal(x) for x in pd.read_csv("sample.csv", dtype=str, keep_default_na=False)["NN%d drain [mm]" % k] if x)
+    b = sum(Decimal(x) for x in pd.read_csv("sample.csv", dtype=str, keep_default_na=False)["NN%d drain spread [mm]" % k] if x)
+    check(a == b, "NN%d: the spread keeps the recorded total to the last digit (%s, %s)" % (k, a, b))
+first, last = sd.index.min(), sd.index.max()
+for args, start in ((["--year", "calendar"], 1), (["--year", "hydrological"], 4), (["--by", "month"], None)):
+    run(["summary", "--format", "csv", "-o", "bal.csv"] + args + [sample], 0)
+    bal = pd.read_csv("bal.csv", parse_dates=["from", "to"])
+    if start:
+        key = sd.index.to_period("M").asfreq("M") - (start - 1)
+        group = key.year
+    else:
+        group = sd.index.to_period("M")
+    got = 0
+    for k in range(1, 5):
+        tank = bal[bal["tank"] == "NN%d" % k].reset_index(drop=True)
+        present = sd["rain [mm]"].notna() & sd["NN%d drain spread [mm]" % k].notna()
+        frame = pd.DataFrame({"present": present,
+                              "rain": sd["rain [mm]"].where(present, 0),
+                              "drain": sd["NN%d drain spread [mm]" % k].where(present, 0),
+                              "pumped": sd["NN%d pumped" % k]})
+        sums = frame.groupby(np.asarray(group)).sum()
+        check(len(sums) == len(tank), "%s: %d periods, pandas %d" % (args, len(tank), len(sums)))
+        for i, (label, row) in enumerate(sums.iterrows()):
+            b = tank.iloc[i]
+            days = (b["to"] - b["from"]).days + 1
+            ok = (b["present"] == row["present"] and abs(b["rain [mm]"] - round(row["rain"], 2)) < 0.006
+                  and abs(b["drain [mm]"] - round(row["drain"], 2)) < 0.006
+                  and abs(b["rain - drain [mm]"] - round(row["rain"] - row["drain"], 2)) < 0.011
+                  and b["pumped days"] == row["pumped"] and b["missing"] == days - row["present"]
+                  and b["complete"] == (days == row["present"])
+                  and b["partial"] == (b["from"] < first or b["to"] > last))
+            got += ok
+            check(ok, "%s NN%d %s: %s against pandas %s" % (args, k, label, b.to_dict(), row.to_dict()))
+    print("water balance %s: %d rows as pandas gives them" % (" ".join(args), got))
+
+# ---- CITATION.cff ------------------------------------------------------------------------
+cff = yaml.safe_load(open(os.path.join(SOURCE, "CITATION.cff"), encoding="utf-8"))
+check(cff.get("cff-version") == "1.2.0", "cff-version 1.2.0")
+for key in ("message", "title", "authors", "version", "license", "repository-code"):
+    check(key in cff, "CITATION.cff has %s" % key)
+check(cff.get("license") == "MIT" and cff.get("authors") == [{"name": "The torvelin developers"}],
+      "licence MIT, authors as the torvelin developers")
+allowed = {"abstract", "authors", "cff-version", "commit", "contact", "date-released", "doi", "identifiers",
+           "keywords", "license", "license-url", "message", "preferred-citation", "references", "repository",
+           "repository-artifact", "repository-code", "title", "type", "url", "version"}
+check(set(cff) <= allowed, "only CFF 1.2.0 keys: %s" % (set(cff) - allowed))
+check(str(cff.get("version")) in open(os.path.join(SOURCE, "CMakeLists.txt")).read(), "the version is the project's")
+
 # ---- the README's examples, as written, on the sample ----------------------------------
 readme = open(os.path.join(SOURCE, "README.md"), encoding="utf-8").read()
-sample = os.path.join(SOURCE, "data", "TORVELIN.VSs")
-run(["csv", "-o", "torvelin.csv", sample], 0)
+run(["csv", "--dammed", "spread", "-o", "torvelin.csv", sample], 0)
+run(["summary", "--format", "csv", "-o", "balance.csv", sample], 0)
 if HAVE_NC:
     run(["netcdf", "-o", "torvelin.nc", sample], 0)
 for name in ("pandas", "xarray") if HAVE_NC else ("pandas",):

@@ -301,13 +301,25 @@ TEST(DataSummary, SmallFileWhole) {
     recs[3].at(17, "abc ").num(82, 4, 500).at(86, "9").num(77, 4, 610);  // W116 not flagged: not a reading
     tv::writeObservations(dir.path(), recs);
     const tv::Command r = tv::shell(tool("summary " + (dir / "TORVELIN.VSs").string()));
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 1) << "a rainfall that is not a number is a fault: " << r.err;
     EXPECT_EQ(r.out,
-              "Rainfall and drain (mm); days on which any tank shows an operation marker\n"
-              "year  days    rain     NN1     NN2     NN3     NN4  pumped  dammed  completed  missing\n"
-              "1941     2    15.5     2.5     1.0     0.0     0.0       1       1          1        0\n"
-              "1942     2     0.0    12.3     0.0     0.0     0.0       1       1          0        1\n"
-              "all      4    15.5    14.8     1.0     0.0     0.0       2       2          1        1\n"
+              "Water balance (mm) per calendar year and tank: rain and drain over the days present (both read),\n"
+              "the drain with its dammed runs spread over their days\n"
+              "year tank  days present missing complete     rain    drain rain-drain dammed pumped\n"
+              // NN1: the run of 30 and 31 December shows 12.34 mm on its second day: 6.17 a day.
+              "1941 NN1    365       2     363 partial      15.5      8.7        6.8      1      1\n"
+              // NN2: a run that shows no water holds 0, and is spread as 0.
+              "1941 NN2    365       2     363 partial      15.5      1.0       14.5      1      1\n"
+              "1941 NN3    365       2     363 partial      15.5      0.0       15.5      0      0\n"
+              "1941 NN4    365       2     363 partial      15.5      0.0       15.5      0      0\n"
+              // 2 January's rain is not a number: only 1 January is present.
+              "1942 NN1    365       1     364 partial       0.0      6.2       -6.2      0      1\n"
+              "1942 NN2    365       1     364 partial       0.0      0.0        0.0      0      0\n"
+              "1942 NN3    365       1     364 partial       0.0      0.0        0.0      0      0\n"
+              "1942 NN4    365       0     365 partial       0.0      0.0        0.0      0      0\n"
+              "dammed: dammed runs that begin in the period; pumped: days with the well pumped\n"
+              "  1941: partial, the file covers 1941-12-30 to 1941-12-31 only (2 of 365 days)\n"
+              "  1942: partial, the file covers 1942-01-01 to 1942-01-02 only (2 of 365 days)\n"
               "\n"
               "Readings by series (rain and drain: days with a value; the others: days read)\n"
               "year   Rzel   NN1   NN2   NN3   NN4   Pb1   Pb2   Pb3   Pb4   PbA   PbB   PbC  W116  W194\n"

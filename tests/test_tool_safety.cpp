@@ -643,7 +643,9 @@ TEST(ToolMemory, LargeFilesAreReadInBlocks) {
         {{DATA, "check", "--max", "3"}, 1},
         {{DATA, "csv", "-o", "/dev/null"}, 1},  // NUL bytes: no date, number or flag of them
         {{DATA, "csv", "--format", "long", "--meta", "meta.json", "-o", "/dev/null"}, 1},
-        {{DATA, "summary"}, 0},
+        {{DATA, "summary"}, 1},  // its faults counted as csv counts them
+        {{DATA, "xlsx", "-o", "/dev/null"}, 1},
+        {{DATA, "csv", "--dammed", "spread", "-o", "/dev/null"}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[1]);

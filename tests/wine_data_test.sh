@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # torvelin-data.exe under wine says, byte for byte, what the Linux
 # torvelin-data says (check, csv, summary, to standard output and to a file,
-# with their statuses), on the sample and on a damaged file, and keeps the
-# output rules: never over its input, sample never over a file without
-# --force.
+# with their statuses), writes the same xlsx workbook byte for byte, on the
+# sample and on a damaged file, says that it has no netcdf and what to use
+# instead, and keeps the output rules: never over its input, sample never
+# over a file without --force.
 set -uo pipefail
 linux_data=$1 windows_data=$2 prefix=$3 sample=$4
 command -v wine >/dev/null || { echo "SKIP: wine is not installed"; exit 77; }
@@ -29,24 +30,41 @@ printf 'ZELV 1941' >>"$work/damaged/TORVELIN.VSs"
 
 for set in sample damaged; do
   cd "$work/$set"
-  for cmd in check csv summary; do
-    "$linux_data" $cmd TORVELIN.VSs >"linux-$cmd.out" 2>"linux-$cmd.err"
+  for cmd in check csv "csv --dammed spread" summary "summary --format csv --year hydrological"; do
+    name=${cmd// /_}
+    "$linux_data" $cmd TORVELIN.VSs >"linux-$name.out" 2>"linux-$name.err"
     want=$?
-    timeout 120 wine "$windows_data" $cmd TORVELIN.VSs >"windows-$cmd.out" 2>"windows-$cmd.err"
+    timeout 120 wine "$windows_data" $cmd TORVELIN.VSs >"windows-$name.out" 2>"windows-$name.err"
     got=$?
     [ $got -eq $want ] || fail "$set: $cmd ended with $got under wine, $want on Linux"
-    cmp -s "linux-$cmd.out" "windows-$cmd.out" ||
-      fail "$set: $cmd wrote other bytes under wine: $(cmp "linux-$cmd.out" "windows-$cmd.out" 2>&1)"
+    cmp -s "linux-$name.out" "windows-$name.out" ||
+      fail "$set: $cmd wrote other bytes under wine: $(cmp "linux-$name.out" "windows-$name.out" 2>&1)"
     # Messages are text: Windows ends their lines with CR LF. Lines of wine's
     # own (its services starting or failing beside the program) are not the
     # program's.
-    tr -d '\r' <"windows-$cmd.err" | grep -v '^wine: ' >"windows-$cmd.msg"
-    cmp -s "linux-$cmd.err" "windows-$cmd.msg" ||
-      fail "$set: $cmd said other things under wine: $(diff "linux-$cmd.err" "windows-$cmd.msg" | head -5)"
+    tr -d '\r' <"windows-$name.err" | grep -v '^wine: ' >"windows-$name.msg"
+    cmp -s "linux-$name.err" "windows-$name.msg" ||
+      fail "$set: $cmd said other things under wine: $(diff "linux-$name.err" "windows-$name.msg" | head -5)"
   done
   timeout 120 wine "$windows_data" csv -o out.csv TORVELIN.VSs 2>/dev/null
   cmp -s out.csv linux-csv.out || fail "$set: csv -o out.csv differs from the Linux CSV"
+  # The workbook: the same bytes from both builds.
+  "$linux_data" xlsx -o linux.xlsx TORVELIN.VSs 2>/dev/null
+  want=$?
+  timeout 120 wine "$windows_data" xlsx -o windows.xlsx TORVELIN.VSs 2>/dev/null
+  got=$?
+  [ $got -eq $want ] || fail "$set: xlsx ended with $got under wine, $want on Linux"
+  cmp -s linux.xlsx windows.xlsx || fail "$set: the xlsx under wine differs: $(cmp linux.xlsx windows.xlsx 2>&1)"
 done
+
+# netcdf is not built for Windows: it says so, points to xlsx and csv, and
+# writes nothing.
+cd "$work/sample"
+timeout 60 wine "$windows_data" netcdf -o out.nc TORVELIN.VSs >/dev/null 2>err
+[ $? -eq 2 ] || fail "netcdf on Windows did not end with status 2"
+grep -q "not part of torvelin-data on Windows" err && grep -q "xlsx" err && grep -q "csv" err ||
+  fail "netcdf on Windows did not say what to use: $(cat err)"
+[ ! -e out.nc ] || fail "netcdf on Windows left out.nc"
 
 # The output rules on Windows' file system.
 cd "$work/sample"
@@ -69,4 +87,4 @@ if [ -f "$viewer" ]; then
   out=$(cd "$work" && timeout 60 wine "$viewer" TORVELIN.VSs 2>&1 >/dev/null)
   [ $? -eq 2 ] && [[ "$out" == "torvelin: the viewer takes no arguments"* ]] || fail "torvelin.exe FILE said '$out'"
 fi
-echo "torvelin-data.exe under wine: check, csv and summary byte for byte as on Linux; input and existing files kept"
+echo "torvelin-data.exe under wine: check, csv, summary and xlsx byte for byte as on Linux; no netcdf, said; input and existing files kept"

@@ -174,9 +174,9 @@ std::string makeSample();
 int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, const Layout& layout);
 struct CsvOptions;
 struct ExportFacts;
-// Writes the CSV; `facts` gathers what the sidecar and stderr tell of it.
-void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportFacts& facts);
-std::string makeSummary(ObsReader& f, long& undated);
+struct SpreadFacts;
+// Writes the CSV; `facts` and `spread` gather what the sidecar and stderr tell of it.
+void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportFacts& facts, SpreadFacts& spread);
 // Writes 96-byte records from a line-ended file (or the file as it is when it
 // needs nothing), the changes to `report` (at most maxLines lines of them,
 // then totals); 2 with `why` when it cannot tell the records.

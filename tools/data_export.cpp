@@ -1,12 +1,7 @@
-// torvelin-data csv and summary: the days of an observation file for other
-// programs, and per year at a glance.
-#include <array>
-#include <cstdarg>
-#include <cstdio>
-#include <map>
+// torvelin-data csv: the days of an observation file for other programs.
 #include <string>
 
-#include "data_export.h"
+#include "data_spread.h"
 
 namespace tvdata {
 
@@ -87,7 +82,7 @@ DayWalk::Day DayWalk::place(long number, std::string_view rec, std::string_view 
     return r;
 }
 
-void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportFacts& facts) {
+void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportFacts& facts, SpreadFacts& spread) {
     const auto& series = allSeries();
     const char* const eol = o.crlf ? "\r\n" : "\n";
     std::string line;
@@ -99,7 +94,9 @@ void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportF
             switch (s.kind) {
             case Kind::Rain: line += ",rain [mm],rain flag"; break;
             case Kind::Drain:
-                line += std::string(",") + s.name + " drain [mm]," + s.name + " flag";
+                line += std::string(",") + s.name + " drain [mm]";
+                if (o.spread) line += std::string(",") + s.name + " drain spread [mm]";
+                line += std::string(",") + s.name + " flag";
                 for (const char* b : {" pumped", " dammed", " supplemented", " missing"}) line += std::string(",") + s.name + b;
                 break;
             case Kind::TankPb: line += std::string(",") + s.name + " [reading]"; break;
@@ -109,15 +106,10 @@ void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportF
         line += ",Q 87-91 [as recorded],Q 92-96 [as recorded]";
     }
     out.write(line + eol);
-    facts = ExportFacts{};
-    DayWalk walk(facts);
-    std::string pending;  // the record before `rec`, placed once the one after it is known
-    long number = 0;
-    auto emit = [&](std::string_view rec, std::string_view next) {
-        const DayWalk::Day day = walk.place(number, rec, next);
-        const std::string date = day.good ? iso(civil(day.day)) : "";
-        const std::string recNo = std::to_string(number);
-        ++number;
+    auto emit = [&](const DayRow& row) {
+        const std::string_view rec = row.rec;
+        const std::string date = row.day.good ? iso(civil(row.day.day)) : "";
+        const std::string recNo = std::to_string(row.record);
         if (!o.longFormat) {
             line = recNo + ',' + date + ',' + textCell(trim(field(rec, POSWEEKDAG, 2)));
         }
@@ -133,14 +125,18 @@ void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportF
                                      : q >= 0          ? std::string(1, static_cast<char>('0' + q))
                                      : q == -1         ? "0"
                                                        : "";
+            const size_t tank = s.kind == Kind::Drain ? static_cast<size_t>(&s - &series[1]) : 0;
             if (o.longFormat) {
                 if (taken(rec, s) || (hasFlagColumn(s) && q != -1)) {
                     const char* name = s.kind == Kind::Rain ? "rain" : s.name;
                     out.write(date + ',' + recNo + ',' + name + ',' + v + ',' + unitOf(s) + ',' + flag + eol);
+                    if (o.spread && s.kind == Kind::Drain)
+                        out.write(date + ',' + recNo + ',' + name + "_spread," + row.spread[tank] + ",mm," + flag + eol);
                 }
                 continue;
             }
             line += ',' + v;
+            if (o.spread && s.kind == Kind::Drain) line += ',' + row.spread[tank];
             if (hasFlagColumn(s)) line += ',' + flag;
             if (s.kind == Kind::Drain) {
                 if (q == -2) {
@@ -158,15 +154,10 @@ void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportF
             line += eol;
             out.write(line);
         }
+        return out.ok();
     };
-    std::string_view rec;
-    while (out.ok() && f.next(rec)) {
-        if (!pending.empty()) emit(pending, rec);
-        pending.assign(rec);
-    }
-    if (out.ok() && f.error().empty() && !pending.empty()) emit(pending, {});
-    facts.records = f.records();
-    facts.tail = f.tail();
+    // walkDays starts the counts afresh; the cells' faults are counted here.
+    walkDays(f, facts, spread, emit);
 }
 
 std::string exportReport(const char* cmd, const ExportFacts& x, const std::string& fileName) {
@@ -195,119 +186,6 @@ std::string exportReport(const char* cmd, const ExportFacts& x, const std::strin
         r += " (torvelin-data check lists them)\n";
     }
     return r;
-}
-
-namespace {
-
-struct Year {
-    long days = 0;
-    double rain = 0;
-    std::array<double, 4> drain{};
-    long pumped = 0, dammed = 0, completed = 0, missing = 0;
-    std::array<long, 14> readings{};  // by series
-    std::array<long, 12> months{};    // records a month
-    std::array<long, 12> pbDays{}, wellDays{};
-};
-
-void add(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-void add(std::string& out, const char* fmt, ...) {
-    char b[512];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(b, sizeof b, fmt, ap);
-    va_end(ap);
-    out += b;
-}
-
-}  // namespace
-
-std::string makeSummary(ObsReader& f, long& undated) {
-    const auto& series = allSeries();
-    std::map<int, Year> years;  // at most 10,000: a date has four digits of year
-    Year all;
-    undated = 0;
-    std::string_view rec;
-    while (f.next(rec)) {
-        Date d;
-        if (!parseDate(field(rec, POSDATUM, 8), d)) {
-            ++undated;
-            continue;
-        }
-        for (Year* y : {&years[d.y], &all}) {
-            Year& Y = *y;
-            ++Y.days;
-            ++Y.months[static_cast<size_t>(d.m - 1)];
-            bool pumped = false, dammed = false, completed = false, missing = false;
-            bool pbDay = false, wellDay = false;
-            for (size_t k = 0; k < series.size(); ++k) {
-                const Series& s = series[k];
-                const std::string_view t = field(rec, s.pos, 4);
-                const bool tk = taken(rec, s);
-                const bool read = tk && !isBlank(t) && ISGETAL(t);
-                if (read) ++Y.readings[k];
-                if (s.kind == Kind::Rain && read) Y.rain += LEESGETAL(t) / 10;
-                if (s.kind == Kind::Drain) {
-                    if (read) Y.drain[k - 1] += LEESGETAL(t) / 100;
-                    const char c = at(rec, s.flag);
-                    const int q = c >= '0' && c <= '9' ? c - '0' : 0;
-                    pumped = pumped || opPumped(q);
-                    dammed = dammed || opDammed(q);
-                    completed = completed || q == 8;
-                    missing = missing || q == 9;
-                }
-                if ((s.kind == Kind::TankPb || s.kind == Kind::OuterPb) && tk) pbDay = true;
-                if (s.kind == Kind::Well && tk) wellDay = true;
-            }
-            Y.pumped += pumped;
-            Y.dammed += dammed;
-            Y.completed += completed;
-            Y.missing += missing;
-            Y.pbDays[static_cast<size_t>(d.m - 1)] += pbDay;
-            Y.wellDays[static_cast<size_t>(d.m - 1)] += wellDay;
-        }
-    }
-
-    std::string out;
-    add(out, "Rainfall and drain (mm); days on which any tank shows an operation marker\n");
-    add(out, "year  days    rain     NN1     NN2     NN3     NN4  pumped  dammed  completed  missing\n");
-    auto row1 = [&](const char* label, const Year& Y) {
-        add(out, "%-4s %5ld %7.1f %7.1f %7.1f %7.1f %7.1f %7ld %7ld %10ld %8ld\n", label, Y.days, Y.rain, Y.drain[0],
-            Y.drain[1], Y.drain[2], Y.drain[3], Y.pumped, Y.dammed, Y.completed, Y.missing);
-    };
-    for (const auto& [y, Y] : years) row1(std::to_string(y).c_str(), Y);
-    row1("all", all);
-
-    add(out, "\nReadings by series (rain and drain: days with a value; the others: days read)\n");
-    out += "year ";
-    for (const Series& s : series) add(out, " %5s", s.name);
-    out += "\n";
-    auto row2 = [&](const char* label, const Year& Y) {
-        add(out, "%-4s ", label);
-        for (size_t k = 0; k < series.size(); ++k) add(out, " %5ld", Y.readings[k]);
-        out += "\n";
-    };
-    for (const auto& [y, Y] : years) row2(std::to_string(y).c_str(), Y);
-    row2("all", all);
-
-    static const char* const MONTHS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    auto grid = [&](const char* title, std::array<long, 12> Year::*what) {
-        add(out, "\n%s; \".\" where the file has no day of the month\n", title);
-        out += "year";
-        for (const char* m : MONTHS) add(out, " %3s", m);
-        out += "\n";
-        for (const auto& [y, Y] : years) {
-            add(out, "%-4d", y);
-            for (size_t m = 0; m < 12; ++m) {
-                if (Y.months[m] == 0) out += "   .";
-                else add(out, " %3ld", (Y.*what)[m]);
-            }
-            out += "\n";
-        }
-    };
-    grid("Days with a piezometer reading, in a tank or outside", &Year::pbDays);
-    grid("Days with a dune-well reading (W116 or W194)", &Year::wellDays);
-    return out;
 }
 
 }  // namespace tvdata

@@ -14,6 +14,9 @@ namespace tvdata {
 struct CsvOptions {
     bool longFormat = false;
     bool crlf = false;
+    bool spread = false;  // --dammed spread: a column of each tank's drain with its dammed runs spread
+    // --attr NAME=VALUE, in the order given: global attributes the user knows.
+    std::vector<std::pair<std::string, std::string>> attrs;
 };
 
 // A run of days missing from the file: `days` days from `from` on, before record `record`.
@@ -81,8 +84,18 @@ std::string csvSidecar(const CsvOptions& o, const ExportFacts& facts, const Sour
 // The netCDF file's bytes; false with the reason when the library failed.
 // Without netCDF in the build it says so.
 // It reads `f` from its first record; the source file's SHA-256 is taken on the way.
-bool makeNetcdf(ObsReader& f, ExportFacts& facts, std::string& bytes, std::string& why);
+// `x` gives the global attributes and the station's position the user knows;
+// `spread` gathers what spreading the dammed runs found.
+struct ExtraOptions;
+struct SpreadFacts;
+bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadFacts& spread, std::string& bytes,
+                std::string& why);
 bool haveNetcdf();
+// Why there is no netcdf command in this build, and what to use instead.
+std::string noNetcdf();
+
+// Each column's description in the sidecar, as (key, text) pairs in order.
+std::vector<std::vector<std::pair<std::string, std::string>>> columnDescriptions(const CsvOptions& o);
 
 // The text of a number field of `s` in its real unit, "" when it is not
 // read, blank, or not a number (then `notNumber` is set).

@@ -15,7 +15,10 @@ std::string jsonStringU(std::string_view s) { return jsonString(s, true); }
 // Builds one JSON object member by member.
 class Obj {
 public:
-    Obj& str(const char* key, std::string_view v) { return raw(key, jsonStringU(v)); }
+    Obj& str(const char* key, std::string_view v) {
+        pairs.emplace_back(key, std::string(v));
+        return raw(key, jsonStringU(v));
+    }
     Obj& num(const char* key, long long v) { return raw(key, std::to_string(v)); }
     Obj& boolean(const char* key, bool v) { return raw(key, v ? "true" : "false"); }
     Obj& raw(const char* key, const std::string& json) {
@@ -23,6 +26,8 @@ public:
         return *this;
     }
     std::string done() const { return s_.empty() ? "{}" : s_ + "}"; }
+
+    std::vector<std::pair<std::string, std::string>> pairs;  // the texts given by str()
 
 private:
     std::string s_;
@@ -36,6 +41,15 @@ const char* const DAMMED_NOTE =
     "Sunday, pumped on Monday, the held water of three days shown on Tuesday). A 0 on such a day is not a "
     "measured 0; the flag and the dammed column stand beside it.";
 
+const char* const SPREAD_NOTE =
+    "A dammed run of a tank is the days from the first day with the dammed bit (flag 4 to 7), through the "
+    "following days with the dammed bit, up to the first of them with a drain above 0 (the day the held water "
+    "appears), or the last of them. Its total is spread evenly over its days in the record's last digit "
+    "(0.01 mm), what does not divide one unit each to the first days, so the sum over a run is the recorded sum. "
+    "A run that begins at the file's first record or after a missing day or a day without a drain value, that has "
+    "a day without a value, or that ends without its water before the file's end, a missing day or a day without "
+    "a value, is left as recorded.";
+
 const char* const OPERATION_FLAGS =
     "{\"0\": \"an ordinary day (also a blank flag)\", \"1\": \"measuring well pumped\", "
     "\"4\": \"tap closed: drain dammed\", \"5\": \"pumped and dammed\", \"8\": \"value supplemented (completed)\", "
@@ -44,9 +58,11 @@ const char* const OPERATION_FLAGS =
 }  // namespace
 
 
-std::string csvSidecar(const CsvOptions& o, const ExportFacts& x, const SourceFacts& src, const std::string& csvName) {
-    std::vector<std::string> cols;
-    auto col = [&](Obj c) { cols.push_back(c.done()); };
+namespace {
+
+std::vector<Obj> columnObjects(const CsvOptions& o) {
+    std::vector<Obj> cols;
+    auto col = [&](Obj c) { cols.push_back(c); };
     if (o.longFormat) {
         col(Obj().str("name", "date").str("long_name", "the record's date (ISO 8601); empty when the recorded date is "
                                                          "not a day or not in its place").str("type", "date"));
@@ -54,7 +70,11 @@ std::string csvSidecar(const CsvOptions& o, const ExportFacts& x, const SourceFa
                                                            "byte 96 x record").str("type", "integer"));
         col(Obj().str("name", "series").str("long_name", "the series: rain, NN1..NN4 (drain of tanks 1..4), Pb1..Pb4 "
                                                            "(piezometers in the tanks), PbA, PbB, PbC (piezometers "
-                                                           "outside the tanks), W116, W194 (dune wells)").str("type", "text"));
+                                                           "outside the tanks), W116, W194 (dune wells)" +
+                                                           std::string(o.spread ? "; NN1_spread..NN4_spread, the drain "
+                                                                                  "with its dammed runs spread over "
+                                                                                  "their days" : ""))
+                .str("type", "text"));
         col(Obj().str("name", "value").str("long_name", "the value in the row's unit; empty when not a number")
                 .str("type", "decimal"));
         col(Obj().str("name", "unit").str("long_name", "mm (rain, drain), cm NAP (levels: vertical datum NAP, "
@@ -86,6 +106,14 @@ std::string csvSidecar(const CsvOptions& o, const ExportFacts& x, const SourceFa
                                                                           "when the operation flag is 9")
                         .str("unit", "mm").str("raw_unit", "0.01 mm").str("type", "decimal")
                         .str("positions", positions(s.pos, 4)).str("note", DAMMED_NOTE));
+                if (o.spread)
+                    col(Obj().str("name", n + " drain spread [mm]")
+                            .str("long_name", std::string(s.what) + ", per day, with each dammed run's total spread "
+                                                                   "evenly over the run's days; as recorded outside "
+                                                                   "the runs and in runs cut by the file's start or "
+                                                                   "end or by a missing day")
+                            .str("unit", "mm").str("raw_unit", "0.01 mm").str("type", "decimal")
+                            .str("positions", positions(s.pos, 4)).str("note", SPREAD_NOTE));
                 col(Obj().str("name", n + " flag").str("long_name", "operation flag of " + n + ": +1 pumped, +4 dammed; "
                                                                     "8 supplemented, 9 no observation; 0 when "
                                                                     "blank, as the screens read it; empty when not a digit")
@@ -118,6 +146,20 @@ std::string csvSidecar(const CsvOptions& o, const ExportFacts& x, const SourceFa
         col(Obj().str("name", "Q 92-96 [as recorded]").str("long_name", "a further column, as recorded")
                 .str("type", "text").str("positions", "92-96"));
     }
+    return cols;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::pair<std::string, std::string>>> columnDescriptions(const CsvOptions& o) {
+    std::vector<std::vector<std::pair<std::string, std::string>>> v;
+    for (const Obj& c : columnObjects(o)) v.push_back(c.pairs);
+    return v;
+}
+
+std::string csvSidecar(const CsvOptions& o, const ExportFacts& x, const SourceFacts& src, const std::string& csvName) {
+    std::vector<std::string> cols;
+    for (const Obj& c : columnObjects(o)) cols.push_back(c.done());
     Obj source;
     source.str("name", src.name).num("size", src.size).str("sha256", src.sha256).num("records", x.records)
         .num("record_length", UNTLYSI0::RECLEN);
@@ -146,6 +188,12 @@ std::string csvSidecar(const CsvOptions& o, const ExportFacts& x, const SourceFa
                                       "record (the days between are missing from the file). Otherwise the date cell "
                                       "is empty and the row keeps its place.") + ",\n";
     r += "  \"dammed\": " + jsonStringU(DAMMED_NOTE) + ",\n";
+    if (o.spread) r += "  \"dammed_spread\": " + jsonStringU(SPREAD_NOTE) + ",\n";
+    if (!o.attrs.empty()) {
+        Obj a;
+        for (const auto& [name, value] : o.attrs) a.str(name.c_str(), value);
+        r += "  \"attributes\": " + a.done() + ",\n";
+    }
     r += "  \"columns\": " + columns + "\n}\n";
     return r;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data_export.h"
+#include "data_options.h"
 #include "sha256.h"
 #include "version.h"
 
@@ -16,11 +16,22 @@
 
 namespace tvdata {
 
+std::string noNetcdf() {
+#ifdef _WIN32
+    return "netCDF is not part of torvelin-data on Windows (no netCDF library is built for it); "
+           "torvelin-data xlsx -o OUT.xlsx writes a workbook for Excel, torvelin-data csv -o OUT.csv a CSV "
+           "for pandas and R";
+#else
+    return "this torvelin-data was built without netCDF (Debian: libnetcdf-dev); "
+           "torvelin-data xlsx or csv write the same days";
+#endif
+}
+
 #ifndef TORVELIN_NETCDF
 
 bool haveNetcdf() { return false; }
-bool makeNetcdf(ObsReader&, ExportFacts&, std::string&, std::string& why) {
-    why = "this torvelin-data was built without netCDF (Debian: libnetcdf-dev)";
+bool makeNetcdf(ObsReader&, const ExtraOptions&, ExportFacts&, SpreadFacts&, std::string&, std::string& why) {
+    why = noNetcdf();
     return false;
 }
 
@@ -54,7 +65,8 @@ struct Writer {
 
 bool haveNetcdf() { return true; }
 
-bool makeNetcdf(ObsReader& f, ExportFacts& facts, std::string& bytes, std::string& why) {
+bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadFacts& spread, std::string& bytes,
+                std::string& why) {
     Sha256 hash;
     f.hashInto(&hash);
     const auto& series = allSeries();
@@ -62,52 +74,48 @@ bool makeNetcdf(ObsReader& f, ExportFacts& facts, std::string& bytes, std::strin
     std::vector<double> time;
     std::vector<int> record;
     std::vector<signed char> dateFlag;
-    std::vector<std::vector<double>> values(ns);
+    std::vector<std::vector<double>> values(ns), spreads(4);
     std::vector<std::vector<signed char>> flags(5);  // rain, NN1..NN4
-    facts = ExportFacts{};
-    DayWalk walk(facts);
-    std::string pending;
-    long number = 0;
-    auto take = [&](std::string_view rec, std::string_view next) {
-        const DayWalk::Day day = walk.place(number, rec, next);
-        time.push_back(static_cast<double>(day.day - originDay()));
-        record.push_back(static_cast<int>(number));
-        dateFlag.push_back(day.good ? 0 : 1);
+    long number = 0, notNumbers = 0, badFlags = 0;
+    walkDays(f, facts, spread, [&](const DayRow& row) {
+        const std::string_view rec = row.rec;
+        time.push_back(static_cast<double>(row.day.day - originDay()));
+        record.push_back(static_cast<int>(row.record));
+        dateFlag.push_back(row.day.good ? 0 : 1);
         ++number;
         size_t fl = 0;
         for (size_t k = 0; k < ns; ++k) {
             const Series& s = series[k];
             bool notNumber = false;
             const std::string v = seriesValue(rec, s, notNumber);
-            facts.notNumbers += notNumber;
+            notNumbers += notNumber;
             values[k].push_back(v.empty() ? FILL : std::strtod(v.c_str(), nullptr));
+            if (s.kind == Kind::Drain)
+                spreads[k - 1].push_back(row.spread[k - 1].empty() ? FILL : std::strtod(row.spread[k - 1].c_str(), nullptr));
             if (s.kind == Kind::Rain || s.kind == Kind::Drain) {
                 const int q = flagDigit(at(rec, s.flag));
-                facts.badFlags += q == -2;
+                badFlags += q == -2;
                 flags[fl++].push_back(q >= 0 ? static_cast<signed char>(q) : q == -1 ? 0 : FLAG_FILL);
             }
         }
-    };
-    std::string_view rec;
-    while (f.next(rec)) {
-        if (!pending.empty()) take(pending, rec);
-        pending.assign(rec);
-    }
+        return true;
+    });
     if (!f.error().empty()) return why = f.error(), false;
-    if (!pending.empty()) take(pending, {});
-    facts.records = f.records();
-    facts.tail = f.tail();
+    facts.notNumbers = notNumbers;
+    facts.badFlags = badFlags;
     const SourceFacts src{f.name(), hash.hex(), f.size()};
     if (number > 2147483647L) return why = "too many records for the netCDF file", false;
 
     Writer w;
-    if (!w.ok(nc_create_mem("torvelin.nc", NC_NETCDF4 | NC_CLASSIC_MODEL, 65536 + 160 * static_cast<size_t>(number), &w.nc))) {
+    if (!w.ok(nc_create_mem("torvelin.nc", NC_NETCDF4 | NC_CLASSIC_MODEL, 65536 + 220 * static_cast<size_t>(number), &w.nc))) {
         why = std::string("netCDF: ") + nc_strerror(w.status);
         return false;
     }
-    int dim = -1, vTime = -1, vRecord = -1, vDate = -1;
+    int dim = -1, vTime = -1, vRecord = -1, vDate = -1, nv = -1, vBounds = -1;
     w.ok(nc_def_dim(w.nc, "time", static_cast<size_t>(number), &dim));
+    w.ok(nc_def_dim(w.nc, "nv", 2, &nv));
     w.ok(nc_def_var(w.nc, "time", NC_DOUBLE, 1, &dim, &vTime));
+    w.text(vTime, "bounds", "time_bnds");
     w.text(vTime, "standard_name", "time");
     w.text(vTime, "long_name", "the record's day");
     w.text(vTime, "units", "days since 1941-06-01");
@@ -115,6 +123,9 @@ bool makeNetcdf(ObsReader& f, ExportFacts& facts, std::string& bytes, std::strin
     w.text(vTime, "axis", "T");
     w.text(vTime, "comment", "the recorded date; where date_status is 1, the day counted on from the last good date "
                              "by the records in between");
+    const int bdims[2] = {dim, nv};
+    w.ok(nc_def_var(w.nc, "time_bnds", NC_DOUBLE, 2, bdims, &vBounds));
+    w.text(vBounds, "long_name", "the day each daily sum covers: from its start to the next day's start");
     w.ok(nc_def_var(w.nc, "record", NC_INT, 1, &dim, &vRecord));
     w.text(vRecord, "long_name", "record number in the observation file, from 0 (its 96 bytes start at byte 96 x record)");
     w.ok(nc_def_var(w.nc, "date_status", NC_BYTE, 1, &dim, &vDate));
@@ -122,7 +133,7 @@ bool makeNetcdf(ObsReader& f, ExportFacts& facts, std::string& bytes, std::strin
     w.bytes(vDate, "flag_values", {0, 1});
     w.text(vDate, "flag_meanings", "date_as_recorded date_not_a_day_or_not_in_place_time_counted_from_records");
 
-    std::vector<int> vars(ns), flagVars;
+    std::vector<int> vars(ns), flagVars, spreadVars;
     for (size_t k = 0; k < ns; ++k) {
         const Series& s = series[k];
         const std::string name = varName(s);
@@ -180,6 +191,24 @@ bool makeNetcdf(ObsReader& f, ExportFacts& facts, std::string& bytes, std::strin
             }
             flagVars.push_back(fv);
         }
+        if (s.kind == Kind::Drain) {
+            int sv = -1;
+            const std::string sname = name + "_spread";
+            w.ok(nc_def_var(w.nc, sname.c_str(), NC_DOUBLE, 1, &dim, &sv));
+            w.dbl(sv, "_FillValue", FILL);
+            w.text(sv, "long_name", std::string(s.what) + ", per day, dammed runs spread over their days");
+            w.text(sv, "units", "mm");
+            w.text(sv, "cell_methods", "time: sum");
+            w.text(sv, "ancillary_variables", name + " " + name + "_flag");
+            w.text(sv, "comment",
+                   "A dammed run is the days from the first day with the dammed bit (flag 4 to 7) through the "
+                   "following days with the dammed bit up to the first with a drain above 0 (the day the held water "
+                   "appears), or the last of them. Its total is spread evenly over its days in the record's last "
+                   "digit (0.01 mm; what does not divide goes one unit each to the first days), so the sum over a "
+                   "run equals the recorded sum. Outside the runs, and in runs cut by the file's start or end or by a "
+                   "missing day, the recorded drain of " + name + ".");
+            spreadVars.push_back(sv);
+        }
     }
     w.text(NC_GLOBAL, "Conventions", "CF-1.8");
     w.text(NC_GLOBAL, "title", "Daily observations of the Zelvantor lysimeter station");
@@ -191,13 +220,60 @@ bool makeNetcdf(ObsReader& f, ExportFacts& facts, std::string& bytes, std::strin
     w.i32(NC_GLOBAL, "source_records", static_cast<int>(number));
     w.text(NC_GLOBAL, "history", "written by " + torvelin_version::line("torvelin-data") + " netcdf");
     w.text(NC_GLOBAL, "comment", "Dammed days (operation flag 4 to 7): the recorded drain is not that day's drain; "
-                                 "the water held behind the tap appears on a later day.");
+                                 "the water held behind the tap appears on a later day. NN1_spread..NN4_spread "
+                                 "hold the drain with each dammed run spread over its days.");
+    w.text(NC_GLOBAL, "references", "Made with torvelin-data " TORVELIN_VERSION " (torvelin, The torvelin developers; "
+                                    "how to cite: CITATION.cff of torvelin)");
+    int vLat = -1, vLon = -1, vStation = -1;
+    const std::string stationName = "Zelvantor lysimeter station";
+    if (x.hasLat) {
+        w.text(NC_GLOBAL, "featureType", "timeSeries");
+        int strlen = -1;
+        w.ok(nc_def_dim(w.nc, "name_strlen", stationName.size(), &strlen));
+        w.ok(nc_def_var(w.nc, "station", NC_CHAR, 1, &strlen, &vStation));
+        w.text(vStation, "long_name", "station name");
+        w.text(vStation, "cf_role", "timeseries_id");
+        w.ok(nc_def_var(w.nc, "lat", NC_DOUBLE, 0, nullptr, &vLat));
+        w.text(vLat, "standard_name", "latitude");
+        w.text(vLat, "long_name", "station latitude");
+        w.text(vLat, "units", "degrees_north");
+        w.ok(nc_def_var(w.nc, "lon", NC_DOUBLE, 0, nullptr, &vLon));
+        w.text(vLon, "standard_name", "longitude");
+        w.text(vLon, "long_name", "station longitude");
+        w.text(vLon, "units", "degrees_east");
+        for (int v : vars) w.text(v, "coordinates", "lat lon station");
+        for (int v : spreadVars) w.text(v, "coordinates", "lat lon station");
+        for (const char* a : {"geospatial_lat_min", "geospatial_lat_max"}) w.dbl(NC_GLOBAL, a, x.lat);
+        for (const char* a : {"geospatial_lon_min", "geospatial_lon_max"}) w.dbl(NC_GLOBAL, a, x.lon);
+        w.text(NC_GLOBAL, "geospatial_lat_units", "degrees_north");
+        w.text(NC_GLOBAL, "geospatial_lon_units", "degrees_east");
+    }
+    // The user's own attributes last, so that they replace ours of the same name.
+    for (const auto& [name, value] : x.attrs) {
+        char* end = nullptr;
+        const double d = std::strtod(value.c_str(), &end);
+        const bool number = !value.empty() && *end == '\0' &&
+                            value.find_first_not_of("+-.0123456789eE") == std::string::npos;
+        if (number) w.dbl(NC_GLOBAL, name.c_str(), d);
+        else w.text(NC_GLOBAL, name.c_str(), value);
+    }
     w.ok(nc_enddef(w.nc));
+    if (x.hasLat) {
+        w.ok(nc_put_var_double(w.nc, vLat, &x.lat));
+        w.ok(nc_put_var_double(w.nc, vLon, &x.lon));
+        w.ok(nc_put_var_text(w.nc, vStation, stationName.c_str()));
+    }
+    {
+        std::vector<double> bounds(2 * time.size());
+        for (size_t i = 0; i < time.size(); ++i) bounds[2 * i] = time[i], bounds[2 * i + 1] = time[i] + 1;
+        w.ok(nc_put_var_double(w.nc, vBounds, bounds.data()));
+    }
     w.ok(nc_put_var_double(w.nc, vTime, time.data()));
     w.ok(nc_put_var_int(w.nc, vRecord, record.data()));
     w.ok(nc_put_var_schar(w.nc, vDate, dateFlag.data()));
     for (size_t k = 0; k < ns; ++k) w.ok(nc_put_var_double(w.nc, vars[k], values[k].data()));
     for (size_t k = 0; k < flagVars.size(); ++k) w.ok(nc_put_var_schar(w.nc, flagVars[k], flags[k].data()));
+    for (size_t k = 0; k < spreadVars.size(); ++k) w.ok(nc_put_var_double(w.nc, spreadVars[k], spreads[k].data()));
     NC_memio mem{};
     const int closed = nc_close_memio(w.nc, &mem);
     w.ok(closed);

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(g++ clang cmake make pkg-config git libsdl2-dev libgtest-dev libbenchmark-dev
           xvfb xauth xdotool imagemagick
-          libnetcdf-dev python3-pandas python3-xarray python3-netcdf4
+          libnetcdf-dev python3-pandas python3-xarray python3-netcdf4 python3-openpyxl python3-yaml
           dpkg-dev lintian)
 # The browser build (make web) and its tests in headless chromium.
 packages+=(emscripten nodejs chromium chromium-driver python3-selenium)

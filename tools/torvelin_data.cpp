@@ -12,6 +12,8 @@
 
 #include "data_common.h"
 #include "data_export.h"
+#include "data_options.h"
+#include "data_xlsx.h"
 #include "sha256.h"
 #include "version.h"
 
@@ -26,17 +28,23 @@ const char* const TOOL_HELP =
     "commands:\n"
     "  check [--max N] [--format text|json|csv] [FILE]\n"
     "                           report what the viewer would show wrongly or not at all\n"
-    "  csv [-o OUT] [--format wide|long] [--meta JSON] [--crlf] [FILE]\n"
+    "  csv [-o OUT] [--format wide|long] [--dammed spread] [--meta JSON] [--crlf]\n"
+    "      [FILE]\n"
     "                           one CSV row a day (or a value), units in the header,\n"
     "                           gaps as empty cells, a JSON sidecar describing it\n"
+    "  xlsx -o OUT.xlsx [FILE]  a workbook for Excel: the days, their columns, the\n"
+    "                           water balance per year\n"
     "  netcdf -o OUT.nc [FILE]  a CF-1.8 netCDF-4 file of the days, for xarray and the like\n"
-    "  summary [FILE]           per year: rain, drain, operation markers, readings\n"
+    "  summary [--format text|csv|json] [--year calendar|hydrological]\n"
+    "          [--by month] [FILE]\n"
+    "                           the water balance per year and tank, and the readings\n"
     "  sample [-o OUT] [--force]  write the synthetic sample record (1 June 1941 to 31 Dec 1961)\n"
     "  repair FILE -o OUT [--max N]  96-byte records from a file saved with line ends\n"
     "\n"
     "FILE must be a regular file; it is read, never written. -o OUT: see csv --help.\n"
     "torvelin-data COMMAND --help tells more about each command.\n"
-    "Status: 0 done (check: no faults), 1 check, csv or netcdf found faults, 2 usage\n"
+    "Status: 0 done (check: no faults), 1 the file has faults (check, csv, xlsx,\n"
+    "netcdf and summary say which), 2 usage\n"
     "error, a file that cannot be read or written, or one repair cannot tell the\n"
     "records of.\n";
 
@@ -121,6 +129,18 @@ const char* const CSV_HELP =
     "            date,record,series,value,unit,flag; series rain, NN1..NN4, Pb1..Pb4,\n"
     "            PbA..PbC, W116, W194; a row wherever the series was read or its\n"
     "            flag is set (a drain with flag 9 has a row with an empty value)\n"
+    "  --dammed spread  a column \"NNk drain spread [mm]\" after each tank's drain:\n"
+    "            the drain with each dammed run's total spread evenly over its\n"
+    "            days. A run: from a day with the dammed bit (flag 4 to 7) through\n"
+    "            the next days with it, up to the first with a drain above 0 (the\n"
+    "            held water appearing), or the last of them. Shares in 0.01 mm,\n"
+    "            the rest one unit each to the first days: a run's sum is the\n"
+    "            recorded sum. Runs cut by the file's start or end, or by a day\n"
+    "            missing or without a drain value, stay as recorded (stderr counts\n"
+    "            them). --format long: rows of series NNk_spread. --dammed\n"
+    "            recorded (the default) writes no such column.\n"
+    "  --attr NAME=VALUE  an attribute for the sidecar's \"attributes\" (repeatable):\n"
+    "            institution, license, references, source, ...\n"
     "  --crlf    CRLF line ends instead of LF\n"
     "  --meta JSON  write a JSON sidecar: every column's name, long name, unit, raw\n"
     "            unit in the file, vertical datum, flag meanings; the source file's\n"
@@ -152,12 +172,20 @@ const char* const NETCDF_HELP =
     "the recorded date is not a day or not in its place (as csv decides): time is\n"
     "then counted on from the last good date by the records in between. Global\n"
     "attributes name the station, the source file's name, size and SHA-256, and\n"
-    "the tool's version.\n"
+    "the tool's version. NN1_spread..NN4_spread hold the drain with each dammed\n"
+    "run spread over its days (as csv --dammed spread); time_bnds the day each\n"
+    "daily sum covers.\n"
     "\n"
     "  -o OUT.nc  required; written by the rules of csv -o (see csv --help)\n"
+    "  --attr NAME=VALUE  a global attribute (repeatable), replacing the tool's\n"
+    "            own of that name: institution, license, references, source,\n"
+    "            geospatial_lat_min ...; a value that is a number is a double\n"
+    "  --station-lat DEG --station-lon DEG  the station's position: the file\n"
+    "            becomes a CF timeSeries with lat, lon and a station variable\n"
     "\n"
     "The whole file is made in memory (about 150 bytes a record) and then written.\n"
-    "Status as csv. Without netCDF in the build: status 2 and one line saying so.\n";
+    "Status as csv. Without netCDF in the build (on Windows too): status 2 and\n"
+    "one line saying so, pointing to xlsx and csv.\n";
 
 const char* const REPAIR_HELP =
     "usage: torvelin-data repair FILE -o OUT [--max N]\n"
@@ -179,13 +207,51 @@ const char* const REPAIR_HELP =
     "Status: 0 written, 2 refused or a file that cannot be read or written.\n";
 
 const char* const SUMMARY_HELP =
-    "usage: torvelin-data summary [FILE]\n"
+    "usage: torvelin-data summary [--format text|csv|json]\n"
+    "           [--year calendar|hydrological] [--year-start MM] [--by year|month]\n"
+    "           [-o OUT] [FILE]\n"
     "\n"
-    "Per calendar year: days, rainfall total, drain total of each tank (mm), days on\n"
-    "which any tank shows each operation marker (pumped, dammed, completed, missing),\n"
-    "and the readings of each series. Then a year x month grid of the days with a\n"
-    "piezometer reading (in a tank or outside) and one of the days with a dune-well\n"
-    "reading. Blank and malformed fields add nothing to the totals.\n";
+    "The water balance per year (or month) and tank: the days of the period, the\n"
+    "days present (rainfall and the tank's drain both read), the days missing (the\n"
+    "rest, days outside the file included), complete (none missing), partial (the\n"
+    "file begins or ends within the period), rain, drain and rain - drain in mm\n"
+    "over the days present, the drain with its dammed runs spread over their days\n"
+    "(see csv --dammed spread), the dammed runs that begin in the period and the\n"
+    "days the well was pumped. Each record counts on the day of its place (as csv\n"
+    "places it): a date that is not a day or not in its place is a fault.\n"
+    "Text also gives the readings of each series per calendar year and two\n"
+    "year x month grids of the days with piezometer and dune-well readings.\n"
+    "\n"
+    "  --format csv   one row a period and tank: year,[month,]from,to,tank,days,\n"
+    "            present,missing,complete,partial,rain [mm],drain [mm],\n"
+    "            rain - drain [mm],dammed runs,pumped days\n"
+    "  --format json  the same rows in one JSON object, with the faults\n"
+    "  --year hydrological  years from 1 April (labelled 1950/51); --year-start MM\n"
+    "            another first month\n"
+    "  --by month  a row a month and tank\n"
+    "  -o OUT    write to OUT instead of standard output (see csv --help)\n"
+    "\n"
+    "Status: 0 done, 1 the file has faults (stderr says which), 2 the file cannot\n"
+    "be read.\n";
+
+const char* const XLSX_HELP =
+    "usage: torvelin-data xlsx -o OUT.xlsx [FILE]\n"
+    "\n"
+    "Writes a workbook (Office Open XML) that Excel, LibreOffice and pandas open\n"
+    "in any language: numbers and dates are stored as numbers, never as text, so a\n"
+    "decimal comma and a ';' list separator change nothing. Three sheets:\n"
+    "  Days           a row a day, the columns of csv --dammed spread: dates as\n"
+    "                 dates, values as numbers in their units (in the header), an\n"
+    "                 empty cell for a gap, flags as whole numbers, the decoded\n"
+    "                 flags as TRUE/FALSE; the header row stays in view\n"
+    "  Columns        what every column holds (as the CSV's sidecar says it)\n"
+    "  Water balance  per calendar year and tank, as summary --format csv\n"
+    "The file is read twice; the bytes are the same on every system and run.\n"
+    "A sheet holds at most 1,048,575 days.\n"
+    "\n"
+    "  -o OUT.xlsx  required; written by the rules of csv -o (see csv --help)\n"
+    "\n"
+    "Status as csv.\n";
 
 const char* const SAMPLE_HELP =
     "usage: torvelin-data sample [-o OUT] [--force]\n"
@@ -220,10 +286,12 @@ struct Options {
     tvdata::CsvOptions csv;
     std::string meta;
     bool hasMeta = false, noMeta = false;
+    tvdata::ExtraOptions extra;
 };
 
 struct Allowed {
     bool out = false, max = false, file = false, force = false, format = false, csv = false;
+    unsigned extra = 0;  // tvdata::ExtraAllow
 };
 
 // Parses the options a command allows; false with the message in `why`.
@@ -231,6 +299,11 @@ bool parse(const std::vector<std::string>& args, Allowed allow, Options& o, std:
     bool endOfOptions = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (!endOfOptions && allow.extra && a.rfind("--", 0) == 0) {
+            const int taken = tvdata::parseExtra(args, i, allow.extra, o.extra, why);
+            if (taken == 0) return false;
+            if (taken == 1) continue;
+        }
         if (!endOfOptions && a == "--") {
             endOfOptions = true;
         } else if (!endOfOptions && (a == "--help" || a == "-h")) {
@@ -291,7 +364,7 @@ bool parse(const std::vector<std::string>& args, Allowed allow, Options& o, std:
     }
     if (o.files.size() > 1) return why = "one observation file at a time", false;
     if (o.noMeta && o.hasMeta) return why = "--meta and --no-meta together", false;
-    return true;
+    return tvdata::checkExtra(o.extra, why);
 }
 
 // Opens the observation file, never one that standard output writes into.
@@ -406,8 +479,12 @@ int command(std::vector<std::string> args) {
         return found;
     }
     if (cmd == "csv") {
-        if (!parse(args, {.out = true, .file = true, .csv = true}, o, why)) return usage(cmd, why);
+        if (!parse(args, {.out = true, .file = true, .csv = true, .extra = tvdata::EXTRA_DAMMED | tvdata::EXTRA_ATTR}, o,
+                   why))
+            return usage(cmd, why);
         if (o.help) return help(CSV_HELP);
+        o.csv.spread = o.extra.spread;
+        o.csv.attrs = o.extra.attrs;
         tvdata::ObsReader f;
         if (!load(cmd, o, f, status) || !openOutput(cmd, o, &f, out, status)) return status;
         // The sidecar: --meta, else OUT.json beside a file that -o replaces.
@@ -423,7 +500,8 @@ int command(std::vector<std::string> args) {
         tvdata::Sha256 hash;
         f.hashInto(&hash);
         tvdata::ExportFacts facts;
-        tvdata::writeCsv(f, out, o.csv, facts);
+        tvdata::SpreadFacts spread;
+        tvdata::writeCsv(f, out, o.csv, facts, spread);
         if (!f.error().empty()) {
             // A file under OUT's name is never left half written.
             out.abort();
@@ -435,25 +513,28 @@ int command(std::vector<std::string> args) {
             if (!finishOutput(cmd, mo, meta, status)) return status;
         }
         std::fputs(tvdata::exportReport("csv", facts, f.name()).c_str(), stderr);
+        if (o.csv.spread) std::fputs(tvdata::spreadReport("csv", spread).c_str(), stderr);
         return facts.faults() > 0 ? 1 : 0;
     }
     if (cmd == "netcdf") {
-        if (!parse(args, {.out = true, .file = true}, o, why)) return usage(cmd, why);
+        if (!parse(args, {.out = true, .file = true, .extra = tvdata::EXTRA_ATTR | tvdata::EXTRA_STATION}, o, why))
+            return usage(cmd, why);
         if (o.help) return help(NETCDF_HELP);
+        if (!tvdata::haveNetcdf()) return fail(cmd, tvdata::noNetcdf());
         if (!o.hasOut) return usage(cmd, "-o FILE.nc is required");
-        if (!tvdata::haveNetcdf())
-            return fail(cmd, "this torvelin-data was built without netCDF (Debian: libnetcdf-dev)");
         tvdata::ObsReader f;
         if (!load(cmd, o, f, status) || !openOutput(cmd, o, &f, out, status)) return status;
         tvdata::ExportFacts facts;
+        tvdata::SpreadFacts spread;
         std::string bytes;
-        if (!tvdata::makeNetcdf(f, facts, bytes, why)) {
+        if (!tvdata::makeNetcdf(f, o.extra, facts, spread, bytes, why)) {
             out.abort();
             return fail(cmd, why);
         }
         out.write(bytes);
         if (!finishOutput(cmd, o, out, status)) return status;
         std::fputs(tvdata::exportReport("netcdf", facts, f.name()).c_str(), stderr);
+        std::fputs(tvdata::spreadReport("netcdf", spread).c_str(), stderr);
         return facts.faults() > 0 ? 1 : 0;
     }
     if (cmd == "repair") {
@@ -477,21 +558,44 @@ int command(std::vector<std::string> args) {
         return 0;
     }
     if (cmd == "summary") {
-        if (!parse(args, {.file = true}, o, why)) return usage(cmd, why);
+        if (!parse(args, {.out = true, .file = true, .extra = tvdata::EXTRA_SUMMARY}, o, why)) return usage(cmd, why);
         if (o.help) return help(SUMMARY_HELP);
         tvdata::ObsReader f;
         if (!load(cmd, o, f, status) || !openOutput(cmd, o, &f, out, status)) return status;
-        long undated = 0;
-        const std::string text = tvdata::makeSummary(f, undated);
-        if (!f.error().empty()) return fail(cmd, f.error());
+        tvdata::ExportFacts facts;
+        tvdata::SpreadFacts spread;
+        const std::string text = tvdata::makeSummary(f, o.extra.summary, facts, spread);
+        if (!f.error().empty()) {
+            out.abort();
+            return fail(cmd, f.error());
+        }
         out.write(text);
         if (!finishOutput(cmd, o, out, status)) return status;
-        if (undated > 0)
-            std::fprintf(stderr,
-                         "torvelin-data summary: %ld record(s) without a valid date were left out "
-                         "(torvelin-data check lists them)\n",
-                         undated);
-        return 0;
+        std::fputs(tvdata::summaryReport(facts, f.name()).c_str(), stderr);
+        std::fputs(tvdata::spreadReport("summary", spread).c_str(), stderr);
+        return facts.faults() > 0 ? 1 : 0;
+    }
+    if (cmd == "xlsx") {
+        if (!parse(args, {.out = true, .file = true}, o, why)) return usage(cmd, why);
+        if (o.help) return help(XLSX_HELP);
+        if (!o.hasOut) return usage(cmd, "-o FILE.xlsx is required");
+        tvdata::ObsReader f;
+        if (!load(cmd, o, f, status)) return status;
+        if (f.size() / UNTLYSI0::RECLEN > tvdata::XLSX_MAX_DAYS)
+            return fail(cmd, f.name() + " holds " + tvdata::thousands(f.size() / UNTLYSI0::RECLEN) +
+                                 " records; a sheet holds at most " + tvdata::thousands(tvdata::XLSX_MAX_DAYS) +
+                                 " days (use csv or netcdf)");
+        if (!openOutput(cmd, o, &f, out, status)) return status;
+        tvdata::ExportFacts facts;
+        tvdata::SpreadFacts spread;
+        if (!tvdata::writeXlsx(f, out, facts, spread, why)) {
+            out.abort();
+            return fail(cmd, why);
+        }
+        if (!finishOutput(cmd, o, out, status)) return status;
+        std::fputs(tvdata::exportReport("xlsx", facts, f.name()).c_str(), stderr);
+        std::fputs(tvdata::spreadReport("xlsx", spread).c_str(), stderr);
+        return facts.faults() > 0 ? 1 : 0;
     }
     return usage("", "unknown command '" + cmd + "'");
 }
