@@ -7,6 +7,7 @@
 
 #include "platform/halt.h"
 #include "platform/file.h"
+#include "platform/printable.h"
 
 namespace UNTLYSI0 {
 
@@ -37,7 +38,8 @@ int32_t BLOKAANTAL = 0;  // complete records in the block
 constexpr int32_t MAXRECORDS = 2'000'000'000;
 
 [[noreturn]] void STOPFOUT(const std::string& TEKST) {
-    std::fprintf(stderr, "torvelin: %s\n", TEKST.c_str());
+    // The folder's name may hold control characters: shown, never sent to the terminal.
+    std::fprintf(stderr, "torvelin: %s\n", platform::printable(TEKST).c_str());
     throw platform::Halt{1, platform::HaltReason::FileError};
 }
 

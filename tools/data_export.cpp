@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data_export.h"
+#include "platform/printable.h"
 
 namespace tvdata {
 
@@ -169,7 +170,8 @@ void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportF
     facts.tail = f.tail();
 }
 
-std::string exportReport(const char* cmd, const ExportFacts& x, const std::string& fileName) {
+std::string exportReport(const char* cmd, const ExportFacts& x, const std::string& name) {
+    const std::string fileName = platform::printable(name);
     std::string r;
     const std::string head = std::string("torvelin-data ") + cmd + ": ";
     if (x.tail != 0)

@@ -12,6 +12,7 @@
 
 #include "data_common.h"
 #include "data_export.h"
+#include "platform/printable.h"
 #include "sha256.h"
 #include "version.h"
 
@@ -198,14 +199,17 @@ const char* const SAMPLE_HELP =
     "  --force   replace OUT when it is an existing file; without it sample refuses\n"
     "            (a device, a pipe or /dev/stdout is written all the same)\n";
 
+// Messages name files and repeat arguments: their control characters are
+// shown as \xNN, never sent to the terminal.
 int usage(const std::string& cmd, const std::string& msg) {
-    std::fprintf(stderr, "torvelin-data%s%s: %s (see torvelin-data%s%s --help)\n", cmd.empty() ? "" : " ", cmd.c_str(),
-                 msg.c_str(), cmd.empty() ? "" : " ", cmd.c_str());
+    const std::string c = platform::printable(cmd);
+    std::fprintf(stderr, "torvelin-data%s%s: %s (see torvelin-data%s%s --help)\n", c.empty() ? "" : " ", c.c_str(),
+                 platform::printable(msg).c_str(), c.empty() ? "" : " ", c.c_str());
     return 2;
 }
 
 int fail(const std::string& cmd, const std::string& msg) {
-    std::fprintf(stderr, "torvelin-data %s: %s\n", cmd.c_str(), msg.c_str());
+    std::fprintf(stderr, "torvelin-data %s: %s\n", cmd.c_str(), platform::printable(msg).c_str());
     return 2;
 }
 

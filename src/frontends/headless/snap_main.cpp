@@ -16,6 +16,7 @@
 #include "version.h"
 #include "headless.h"
 #include "png.h"
+#include "platform/printable.h"
 #include "snapdate.h"
 #include "UNTLYSI0.h"
 
@@ -76,14 +77,16 @@ void onSignal(int sig) {
 }
 
 // A usage error: what is wrong, then how to use the tool.
+// Messages name files and repeat arguments: their control characters are
+// shown as \xNN, never sent to the terminal.
 int bad(const std::string& why) {
-    std::fprintf(stderr, "torvelin-snap: %s\n%s", why.c_str(), USAGE);
+    std::fprintf(stderr, "torvelin-snap: %s\n%s", platform::printable(why).c_str(), USAGE);
     return 2;
 }
 
 // Anything else: one line.
 int fail(const std::string& why, int status) {
-    std::fprintf(stderr, "torvelin-snap: %s\n", why.c_str());
+    std::fprintf(stderr, "torvelin-snap: %s\n", platform::printable(why).c_str());
     return status;
 }
 
