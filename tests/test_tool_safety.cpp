@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -275,6 +276,26 @@ TEST(ToolSafety, DataToolRefusesOrWritesByTheOutputRules) {
          "torvelin-data netcdf: -o FILE.nc is required (see torvelin-data netcdf --help)\n", {}, nullptr},
         {"csv -o a folder", [](const fs::path& d) { fs::create_directory(d / "sub"); }, "csv -o sub", 2,
          "torvelin-data csv: cannot write sub: Is a directory\n", {}, nullptr},
+        {"csv -o a name ending in / that is no folder", nullptr, "csv -o new.csv/", 2,
+         "torvelin-data csv: cannot write new.csv/: the name ends in '/', as a folder's does, and no folder of that "
+         "name is there\n",
+         {}, nullptr},
+        // The sidecar and the CSV are one place whether or not a file is there yet.
+        {"--meta the new CSV by ./", nullptr, "csv -o new.csv --meta ./new.csv", 2,
+         "torvelin-data csv: will not write the sidecar ./new.csv: it is the CSV's own output (nothing was written)\n",
+         {}, nullptr},
+        {"--meta the new CSV through ..", [](const fs::path& d) { fs::create_directory(d / "sub"); },
+         "csv -o sub/../new.csv --meta new.csv", 2,
+         "torvelin-data csv: will not write the sidecar new.csv: it is the CSV's own output (nothing was written)\n",
+         {}, nullptr},
+        {"--meta a link to where the new CSV goes", [](const fs::path& d) { fs::create_symlink("new.csv", d / "m.json"); },
+         "csv -o new.csv --meta m.json", 2,
+         "torvelin-data csv: will not write the sidecar m.json: it is the CSV's own output (nothing was written)\n",
+         {}, nullptr},
+        // Both are put in place together or not at all.
+        {"--meta a device that fails", [](const fs::path& d) { spit(d / "q.csv", "old"); },
+         "csv -o q.csv --meta /dev/full", 2, "torvelin-data csv: cannot write /dev/full: No space left on device\n", {},
+         [](const fs::path& d, const Outcome&) { EXPECT_EQ(slurp(d / "q.csv"), "old"); }},
     };
     for (const DataCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -306,13 +327,58 @@ TEST(ToolSafety, StandardOutputAppendedToTheInputIsRefused) {
     tv::TempDir dir;
     tv::writeObservations(dir.path(), dryDays(5));
     const std::string input = slurp(dir / "TORVELIN.VSs");
-    for (const char* cmd : {"csv", "check", "summary"}) {
-        const tv::Command c = tv::shell("cd " + dir.path().string() + " && " + DATA + " " + cmd + " >> TORVELIN.VSs");
-        EXPECT_EQ(c.status, 2) << cmd;
-        EXPECT_EQ(c.err, "torvelin-data " + std::string(cmd) +
+    // repair writes its report there with -o a file, the records without.
+    for (const std::string args : {"csv", "check", "summary", "repair TORVELIN.VSs -o new.VSs", "repair TORVELIN.VSs -o -"}) {
+        const tv::Command c = tv::shell("cd " + dir.path().string() + " && " + DATA + " " + args + " >> TORVELIN.VSs");
+        EXPECT_EQ(c.status, 2) << args;
+        EXPECT_EQ(c.err, "torvelin-data " + args.substr(0, args.find(' ')) +
                              ": will not write to standard output: it is the observation file TORVELIN.VSs itself\n");
-        EXPECT_TRUE(slurp(dir / "TORVELIN.VSs") == input) << cmd;
+        EXPECT_TRUE(slurp(dir / "TORVELIN.VSs") == input) << args;
+        EXPECT_FALSE(fs::exists(dir / "new.VSs")) << args;
     }
+}
+
+// The CSV and its sidecar are replaced together or not at all: a sidecar
+// that cannot be written (here: beyond the file size limit) leaves both old
+// files as they were, and concurrent runs into one OUT leave one run's pair.
+TEST(ToolSafety, CsvAndSidecarAreReplacedTogether) {
+    tv::TempDir dir;
+    tv::writeObservations(dir.path(), dryDays(5));
+    spit(dir / "out.csv", "old csv");
+    spit(dir / "out.csv.json", "old sidecar");
+    const std::set<std::string> before = listing(dir.path());
+    // 8 blocks of 512 bytes: room for the CSV of 5 days, not for its sidecar.
+    const tv::Command c = tv::shell("cd " + dir.path().string() + " && sh -c 'trap \"\" XFSZ; ulimit -f 8; exec " + DATA +
+                                    " csv -o out.csv'");
+    EXPECT_EQ(c.status, 2);
+    EXPECT_EQ(c.err, "torvelin-data csv: cannot write out.csv.json: File too large\n");
+    EXPECT_EQ(slurp(dir / "out.csv"), "old csv");
+    EXPECT_EQ(slurp(dir / "out.csv.json"), "old sidecar");
+    EXPECT_EQ(listing(dir.path()), before);
+    // Plenty of room: a CSV smaller than the limit, written with its sidecar.
+    const tv::Command fits = tv::shell("cd " + dir.path().string() + " && " + DATA + " csv -o out.csv");
+    EXPECT_EQ(fits.status, 0) << fits.err;
+    EXPECT_LT(fs::file_size(dir / "out.csv"), 4096u);
+
+    // Six runs at once, of files of 500 and 400 days, into one OUT.
+    tv::writeObservations(dir.path(), dryDays(500));
+    fs::rename(dir / "TORVELIN.VSs", dir / "a.VSs");
+    tv::writeObservations(dir.path(), dryDays(400));
+    fs::rename(dir / "TORVELIN.VSs", dir / "b.VSs");
+    int mixed = 0;
+    for (int round = 0; round < 30; ++round) {
+        std::vector<std::unique_ptr<Child>> runs;
+        for (int k = 0; k < 6; ++k)
+            runs.push_back(std::make_unique<Child>(std::vector<std::string>{DATA, "csv", "-o", "out.csv", k % 2 ? "a.VSs" : "b.VSs"},
+                                                   dir.path()));
+        for (auto& r : runs) EXPECT_EQ(r->wait().status, 0);
+        const std::string csv = slurp(dir / "out.csv"), meta = slurp(dir / "out.csv.json");
+        const long rows = std::count(csv.begin(), csv.end(), '\n') - 1;
+        mixed += meta.find("\"records\": " + std::to_string(rows) + ",") == std::string::npos;
+    }
+    EXPECT_EQ(mixed, 0) << "rounds whose CSV and sidecar came from different runs";
+    EXPECT_EQ(listing(dir.path()),
+              (std::set<std::string>{"a.VSs", "b.VSs", "out.csv", "out.csv.json"}));
 }
 
 TEST(ToolSafety, ReplacedFileKeepsItsPermissionsAndOwner) {

@@ -298,7 +298,8 @@ bool parse(const std::vector<std::string>& args, Allowed allow, Options& o, std:
     return true;
 }
 
-// Opens the observation file, never one that standard output writes into.
+// Opens the observation file, never one that standard output writes into
+// (whenever the command writes anything there: repair its report, -o or not).
 bool load(const std::string& cmd, const Options& o, tvdata::ObsReader& f, int& status) {
     const std::string name = o.files.empty() ? UNTLYSI0::FILENAAM : o.files[0];
     std::string why;
@@ -307,7 +308,7 @@ bool load(const std::string& cmd, const Options& o, tvdata::ObsReader& f, int& s
         return false;
     }
     const platform::FileInfo out = platform::standardOutput();
-    if ((!o.hasOut || o.out == "-") && out.kind == platform::FileKind::Regular && out.id == f.id()) {
+    if ((!o.hasOut || o.out == "-" || cmd == "repair") && out.kind == platform::FileKind::Regular && out.id == f.id()) {
         status = fail(cmd, "will not write to standard output: it is the observation file " + name + " itself");
         return false;
     }
@@ -343,18 +344,16 @@ bool openOutput(const std::string& cmd, const Options& o, const tvdata::ObsReade
     return true;
 }
 
-// Whether two output names lead to the same file ("-" is standard output).
+// Whether two output names lead to one place ("-" is standard output),
+// whether or not a file is there yet.
 bool sameOutput(const std::string& a, const std::string& b) {
     if (a == b) return true;
-    auto info = [](const std::string& n) {
-        platform::FileInfo i;
-        std::string ignored;
-        if (n == "-") return platform::standardOutput();
-        if (!platform::lookUp(n, i, ignored)) i.kind = platform::FileKind::Missing;
-        return i;
-    };
-    const platform::FileInfo x = info(a), y = info(b);
-    return x.kind != platform::FileKind::Missing && y.kind != platform::FileKind::Missing && x.id == y.id;
+    if (a != "-" && b != "-") return platform::samePlace(a, b);
+    platform::FileInfo i;
+    std::string ignored;
+    if (!platform::lookUp(a == "-" ? b : a, i, ignored)) return false;
+    const platform::FileInfo out = platform::standardOutput();
+    return i.kind != platform::FileKind::Missing && out.kind != platform::FileKind::Missing && i.id == out.id;
 }
 
 // Puts the output in place; false, with the message given, when any of it failed.
@@ -433,10 +432,14 @@ int command(std::vector<std::string> args) {
             out.abort();
             return fail(cmd, f.error());
         }
-        if (!finishOutput(cmd, o, out, status)) return status;
-        if (!mo.out.empty()) {
+        if (mo.out.empty()) {
+            if (!finishOutput(cmd, o, out, status)) return status;
+        } else {
+            // The CSV and its sidecar are put in place together or not at all.
             meta.write(tvdata::csvSidecar(o.csv, facts, {f.name(), hash.hex(), f.size()}, o.hasOut ? o.out : "-"));
-            if (!finishOutput(cmd, mo, meta, status)) return status;
+            if (!platform::OutFile::commitTogether(out, o.hasOut && o.out != "-" ? o.out : "to standard output", meta,
+                                                   mo.out, why))
+                return fail(cmd, "cannot write " + why);
         }
         std::fputs(tvdata::exportReport("csv", facts, f.name()).c_str(), stderr);
         return facts.faults() > 0 ? 1 : 0;

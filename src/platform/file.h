@@ -39,6 +39,13 @@ bool lookUp(std::string_view name, FileInfo& info, std::string& why);
 // What standard output leads to; kind Missing when it is closed.
 FileInfo standardOutput();
 
+// Whether two names lead to one place, whether or not anything is there
+// yet: the same file when both are there; else the same name in the same
+// folder, links on the way followed ("new.csv", "./new.csv", "sub/../new.csv"
+// and the absolute name are one place), letter case ignored where the file
+// system ignores it (Windows). False when either cannot be told.
+bool samePlace(std::string_view a, std::string_view b);
+
 // A file opened for reading in binary mode.
 class InFile {
 public:
@@ -125,9 +132,22 @@ public:
     // Gives up: the temporary file is removed, the name keeps what it had.
     void abort();
 
+    // Puts two files in place together (a CSV and its sidecar): both are
+    // written out and made durable first, and only when both are whole are
+    // they renamed, one right after the other, while no other run of ours
+    // puts a file into the first one's folder. When either fails, neither
+    // is put in place and `why` names the one that failed ("NAME: reason"
+    // with the names given). What goes to standard output or a device is
+    // written as it comes and cannot be taken back.
+    static bool commitTogether(OutFile& a, std::string_view nameA, OutFile& b, std::string_view nameB,
+                               std::string& why);
+
 private:
     bool flush();
     void finish();
+    // commit() in two halves: written out, durable and closed; then renamed.
+    bool ready(std::string& why);
+    bool place(std::string& why);
 
     static constexpr intptr_t INVALID = -1;
     intptr_t handle_ = INVALID;

@@ -177,6 +177,27 @@ bool lookUp(std::string_view name, FileInfo& info, std::string& why) {
 
 FileInfo standardOutput() { return describeHandle(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
+bool samePlace(std::string_view a, std::string_view b) {
+    FileInfo x, y;
+    std::string why;
+    if (!lookUp(a, x, why) || !lookUp(b, y, why)) return false;
+    if (x.kind != FileKind::Missing || y.kind != FileKind::Missing)
+        return x.kind != FileKind::Missing && y.kind != FileKind::Missing && x.id == y.id;
+    // Neither is there yet: the full names, ".\\", "..\\" and "/" resolved,
+    // compared as the file system compares them, without regard to case.
+    auto full = [](std::string_view n) {
+        const std::wstring w = wide(n);
+        const DWORD size = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
+        std::wstring f(size, L'\0');
+        const DWORD got = size ? GetFullPathNameW(w.c_str(), size, f.data(), nullptr) : 0;
+        f.resize(got < size ? got : 0);
+        return f;
+    };
+    const std::wstring fa = full(a), fb = full(b);
+    return !fa.empty() && CompareStringOrdinal(fa.c_str(), static_cast<int>(fa.size()), fb.c_str(),
+                                               static_cast<int>(fb.size()), TRUE) == CSTR_EQUAL;
+}
+
 InFile::~InFile() { close(); }
 
 bool InFile::open(std::string_view name, std::string& why) {
@@ -273,6 +294,10 @@ bool OutFile::open(std::string_view name, Mode mode, std::string& why) {
     FileInfo there;
     if (!lookUp(name, there, why)) return false;
     if (there.kind == FileKind::Folder) return why = "Is a directory", false;
+    if (path.back() == L'/' || path.back() == L'\\')
+        return why = "the name ends in '" + std::string(1, static_cast<char>(path.back())) +
+                     "', as a folder's does, and no folder of that name is there",
+               false;
     if (mode == Mode::Given && there.kind != FileKind::Missing) {
         const FileInfo out = standardOutput();
         if (out.kind == FileKind::Regular && there.kind == FileKind::Regular && out.id == there.id) {
@@ -345,7 +370,7 @@ bool OutFile::flush() {
     return true;
 }
 
-bool OutFile::commit(std::string& why) {
+bool OutFile::ready(std::string& why) {
     auto failed = [&](const std::string& text) {
         why = text;
         if (error_.empty()) error_ = text;
@@ -353,22 +378,65 @@ bool OutFile::commit(std::string& why) {
         return false;
     };
     if (!flush()) return failed(error_);
-    if (!temp_.empty()) {
+    if (handle_ != INVALID && (own_ || !temp_.empty())) {
         HANDLE f = h(handle_);
-        if (!FlushFileBuffers(f)) return failed(reason(GetLastError()));
-        handle_ = INVALID;
-        if (!CloseHandle(f)) return failed(reason(GetLastError()));
-        const std::wstring from = wide(temp_), to = wide(final_);
-        if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return failed(reason(GetLastError()));
-        temp_.clear();
-    } else if (own_) {
-        HANDLE f = h(handle_);
+        if (!temp_.empty() && !FlushFileBuffers(f)) return failed(reason(GetLastError()));
         handle_ = INVALID;
         if (!CloseHandle(f)) return failed(reason(GetLastError()));
     }
+    return true;
+}
+
+bool OutFile::place(std::string& why) {
+    if (!temp_.empty()) {
+        const std::wstring from = wide(temp_), to = wide(final_);
+        if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            why = reason(GetLastError());
+            if (error_.empty()) error_ = why;
+            abort();
+            return false;
+        }
+        temp_.clear();
+    }
     finish();
     return true;
+}
+
+bool OutFile::commit(std::string& why) { return ready(why) && place(why); }
+
+bool OutFile::commitTogether(OutFile& a, std::string_view nameA, OutFile& b, std::string_view nameB,
+                             std::string& why) {
+    auto failed = [&](std::string_view name, const std::string& text) {
+        why = std::string(name) + ": " + text;
+        a.abort();
+        b.abort();
+        return false;
+    };
+    std::string text;
+    if (!a.ready(text)) return failed(nameA, text);
+    if (!b.ready(text)) return failed(nameB, text);
+    // Other runs writing the same pair wait for these two renames: a mutex
+    // named by the first one's folder (its volume and index).
+    HANDLE mutex = nullptr;
+    if (!a.temp_.empty()) {
+        FileInfo folder;
+        std::string ignored;
+        const std::wstring w = wide(a.temp_);
+        const std::string dir = narrow(w.data(), static_cast<int>(folderOf(w).size()));
+        if (lookUp(dir.empty() ? "." : dir, folder, ignored) && folder.kind == FileKind::Folder) {
+            const std::wstring id = L"Local\\torvelin-out-" + std::to_wstring(folder.id.volume) + L"-" +
+                                    std::to_wstring(folder.id.index);
+            mutex = CreateMutexW(nullptr, FALSE, id.c_str());
+            if (mutex) WaitForSingleObject(mutex, INFINITE);
+        }
+    }
+    const bool ok = a.place(text) || (failed(nameA, text), false);
+    const bool both = ok && (b.place(text) || (failed(nameB, text), false));
+    if (mutex) {
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    }
+    return both;
 }
 
 void OutFile::abort() {
