@@ -43,7 +43,13 @@ constexpr int32_t MAXRECORDS = 2'000'000'000;
     throw platform::Halt{1, platform::HaltReason::FileError};
 }
 
-std::string BESTAND() { return std::string("observation file ") + FILENAAM + " in " + MAP(); }
+// The file by the name it was opened by: a file of another name given to a
+// front end (torvelin-snap --data FILE) by that name.
+std::string BESTAND() {
+    const std::string NAAM = platform::opened(FILENAAM);
+    if (NAAM != FILENAAM) return "observation file " + NAAM;
+    return std::string("observation file ") + FILENAAM + " in " + MAP();
+}
 
 [[noreturn]] void OPENFOUT(const std::string& WAAROM) { STOPFOUT("cannot open " + BESTAND() + ": " + WAAROM); }
 

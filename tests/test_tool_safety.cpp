@@ -648,6 +648,92 @@ TEST(ToolSafety, SnapNeverWritesThroughALinkAndRemovesOnlyItsOwnFrames) {
     EXPECT_EQ(slurp(o / "frame-001.png").substr(1, 3), "PNG");
 }
 
+// Waits until `file` exists (up to 20 s).
+bool appears(const fs::path& file) {
+    for (int i = 0; i < 20000; ++i) {
+        if (fs::exists(file)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// A --data FILE of any name is opened as it is: nothing is made in the
+// temporary folder, so nothing is left there however the run ends, and a
+// signal that can be caught leaves no temporary frame either.
+TEST(ToolSafety, SnapOnAFileOfAnyNameLeavesNothingWhateverEndsIt) {
+    tv::TempDir dir, tmp;
+    tv::writeObservations(dir.path(), dryDays(30));
+    fs::rename(dir / "TORVELIN.VSs", dir / "other.VSs");
+    const std::string data = (dir / "other.VSs").string();
+    for (int sig : {0, SIGHUP, SIGPIPE, SIGQUIT, SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(sig);
+        tv::TempDir out;
+        // The main menu's highlight moved for ever: a frame a key.
+        Child child({"/usr/bin/env", "TMPDIR=" + tmp.path().string(), SNAP, "--data", data, "--out",
+                     out.path().string(), "--keys", sig ? "enter down*1000000" : "enter"},
+                    dir.path());
+        if (sig) {
+            ASSERT_TRUE(appears(out / "frame-0000005.png"));
+            kill(child.pid(), sig);
+        }
+        const Outcome o = child.wait(60);
+        EXPECT_EQ(o.status, sig ? 128 + sig : 0) << o.err;
+        EXPECT_TRUE(fs::is_empty(tmp.path())) << "left in the temporary folder: " << fs::directory_iterator(tmp.path())->path();
+        for (const auto& e : fs::directory_iterator(out.path())) {
+            const std::string n = e.path().filename().string();
+            if (sig != SIGKILL) {
+                EXPECT_EQ(n.rfind("frame-", 0), 0u) << n;
+            }
+        }
+    }
+}
+
+// The frames of an earlier run go only once the first frame of the new run
+// is safely written: a run that cannot write it (here beyond the file size
+// limit) leaves them all.
+TEST(ToolSafety, SnapKeepsEarlierFramesUntilItsFirstIsWritten) {
+    tv::TempDir dir, out;
+    tv::writeObservations(dir.path(), dryDays(5));
+    for (const char* n : {"frame-000.png", "frame-001.png", "frame-002.png"}) spit(out / n, "earlier frame");
+    const std::set<std::string> before = listing(out.path());
+    const tv::Command c = tv::shell("cd " + dir.path().string() + " && sh -c 'trap \"\" XFSZ; ulimit -f 1; exec " + SNAP +
+                                    " --out " + out.path().string() + " --scale 8 --keys right'");
+    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.err, "torvelin-snap: cannot write " + (out / "frame-000.png").string() + ": File too large\n");
+    EXPECT_EQ(listing(out.path()), before);
+    for (const char* n : {"frame-000.png", "frame-001.png", "frame-002.png"}) EXPECT_EQ(slurp(out / n), "earlier frame");
+    // With room, the new frames replace them all.
+    const Outcome o = run({SNAP, "--out", out.path().string(), "--keys", ""}, dir.path());
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(listing(out.path()), (std::set<std::string>{"frame-000.png"}));
+}
+
+// Two runs into one --out would mix their frames: the second is refused
+// while the first lasts, and not after it ended, however it ended.
+TEST(ToolSafety, SnapRefusesASecondRunIntoAFolderInUse) {
+    tv::TempDir dir, out;
+    tv::writeObservations(dir.path(), dryDays(30));
+    const std::string o = out.path().string();
+    Child first({SNAP, "--out", o, "--keys", "enter down*1000000"}, dir.path());
+    ASSERT_TRUE(appears(out / "frame-0000002.png"));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{SNAP, "--out", o, "--keys", "right"},
+                                                {SNAP, "--out", o + "/.", "--screen", "listing", "--date", "1941-06-01"}}) {
+        const Outcome second = run(args, dir.path());
+        EXPECT_EQ(second.status, 2);
+        EXPECT_EQ(second.err, "torvelin-snap: --out " + args[2] + ": in use by another run (the frames of two runs would mix)\n");
+        EXPECT_EQ(second.out, "");
+    }
+    EXPECT_FALSE(fs::exists(out / "listing-1941-06-01.png"));
+    kill(first.pid(), SIGKILL);
+    first.wait();
+    const Outcome after = run({SNAP, "--out", o, "--keys", ""}, dir.path());
+    EXPECT_EQ(after.status, 0) << after.err;
+    std::set<std::string> frames;
+    for (const std::string& n : listing(out.path()))
+        if (n.rfind("frame-", 0) == 0) frames.insert(n);
+    EXPECT_EQ(frames, (std::set<std::string>{"frame-000.png"}));
+}
+
 // A script of 1000 keys or more numbers its frames with as many digits as
 // its last frame can need, so that the names sort in the order of the run.
 TEST(ToolSafety, SnapFrameNumbersWideEnoughForTheScript) {

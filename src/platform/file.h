@@ -46,6 +46,14 @@ FileInfo standardOutput();
 // system ignores it (Windows). False when either cannot be told.
 bool samePlace(std::string_view a, std::string_view b);
 
+// The observation file under a name of its own: torvelin-snap --data FILE
+// has the program, which opens TORVELIN.VSs, open FILE itself (no link, no
+// copy). From then on opening or looking for `name` means `file`; an empty
+// `file` undoes it.
+void openInstead(std::string_view name, std::string_view file);
+// What opening `name` opens: the file given to openInstead, else `name`.
+std::string opened(std::string_view name);
+
 // A file opened for reading in binary mode.
 class InFile {
 public:
@@ -156,6 +164,24 @@ private:
     int slot_ = -1;              // entry in the list of temporary files to remove on a signal
     std::string temp_, final_;   // names within the folder
     std::string buffer_, error_;
+};
+
+// A folder held by one run (torvelin-snap --out): a second run asking for the
+// same folder is refused while the first lasts. Released when the holder is
+// destroyed or the process ends, however it ends; nothing is made in the
+// folder.
+class FolderLock {
+public:
+    FolderLock() = default;
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    // False, with `why`, when another run holds it ("in use by another
+    // run") or it cannot be held (the system's reason).
+    bool take(std::string_view folder, std::string& why);
+
+private:
+    intptr_t handle_ = -1;
 };
 
 // The current folder, for messages; "." when it cannot be told.

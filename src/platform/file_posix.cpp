@@ -134,6 +134,17 @@ std::string tempName() {
 
 // ---- names ------------------------------------------------------------------
 
+namespace {
+std::string INSTEADOF, INSTEAD;
+}
+
+void openInstead(std::string_view name, std::string_view file) {
+    INSTEADOF = file.empty() ? "" : std::string(name);
+    INSTEAD = file;
+}
+
+std::string opened(std::string_view name) { return !INSTEAD.empty() && name == INSTEADOF ? INSTEAD : std::string(name); }
+
 bool lookUp(std::string_view name, FileInfo& info, std::string& why) {
     info = FileInfo{};
     const std::string path(name);
@@ -216,7 +227,7 @@ InFile::~InFile() { close(); }
 
 bool InFile::open(std::string_view name, std::string& why) {
     close();
-    const std::string path(name);
+    const std::string path(opened(name));
     // Not blocking: a pipe by that name would otherwise wait for a writer for ever.
     const int fd = keepOffStandard(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd < 0) {
@@ -490,7 +501,7 @@ void OutFile::finish() {
 
 bool exists(std::string_view name) {
     struct stat st {};
-    return lstat(std::string(name).c_str(), &st) == 0;
+    return lstat(opened(name).c_str(), &st) == 0;
 }
 
 std::string otherLetterCase(std::string_view name) {
@@ -510,6 +521,26 @@ std::string otherLetterCase(std::string_view name) {
     }
     closedir(dir);
     return found;
+}
+
+FolderLock::~FolderLock() {
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+bool FolderLock::take(std::string_view folder, std::string& why) {
+    const int fd = keepOffStandard(::open(std::string(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd < 0) return why = std::strerror(errno), false;
+    int r;
+    while ((r = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (r != 0) {
+        const int err = errno;
+        ::close(fd);
+        return why = err == EWOULDBLOCK ? "in use by another run (the frames of two runs would mix)" : std::strerror(err),
+               false;
+    }
+    handle_ = fd;
+    return true;
 }
 
 std::string currentFolder() {

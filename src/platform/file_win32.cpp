@@ -144,6 +144,17 @@ std::wstring folderOf(const std::wstring& path) {
 
 // ---- names ------------------------------------------------------------------
 
+namespace {
+std::string INSTEADOF, INSTEAD;
+}
+
+void openInstead(std::string_view name, std::string_view file) {
+    INSTEADOF = file.empty() ? "" : std::string(name);
+    INSTEAD = file;
+}
+
+std::string opened(std::string_view name) { return !INSTEAD.empty() && name == INSTEADOF ? INSTEAD : std::string(name); }
+
 bool lookUp(std::string_view name, FileInfo& info, std::string& why) {
     info = FileInfo{};
     const std::wstring path = wide(name);
@@ -202,7 +213,7 @@ InFile::~InFile() { close(); }
 
 bool InFile::open(std::string_view name, std::string& why) {
     close();
-    const std::wstring path = wide(name);
+    const std::wstring path = wide(opened(name));
     if (path.empty()) {
         why = reason(ERROR_FILE_NOT_FOUND);
         return false;
@@ -464,12 +475,38 @@ void OutFile::finish() {
 }
 
 bool exists(std::string_view name) {
-    const std::wstring path = wide(name);
+    const std::wstring path = wide(opened(name));
     return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // Names on Windows do not depend on letter case.
 std::string otherLetterCase(std::string_view) { return ""; }
+
+FolderLock::~FolderLock() {
+    if (handle_ != -1) {
+        ReleaseMutex(h(handle_));
+        CloseHandle(h(handle_));
+    }
+}
+
+bool FolderLock::take(std::string_view folder, std::string& why) {
+    // A mutex named by the folder's identity: Windows releases it when the
+    // process ends, however it ends.
+    FileInfo info;
+    if (!lookUp(folder, info, why)) return false;
+    if (info.kind != FileKind::Folder) return why = reason(ERROR_DIRECTORY), false;
+    const std::wstring id = L"Local\\torvelin-folder-" + std::to_wstring(info.id.volume) + L"-" +
+                            std::to_wstring(info.id.index);
+    HANDLE m = CreateMutexW(nullptr, FALSE, id.c_str());
+    if (!m) return why = reason(GetLastError()), false;
+    const DWORD got = WaitForSingleObject(m, 0);
+    if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) {
+        CloseHandle(m);
+        return why = "in use by another run (the frames of two runs would mix)", false;
+    }
+    handle_ = reinterpret_cast<intptr_t>(m);
+    return true;
+}
 
 std::string currentFolder() {
     const DWORD n = GetCurrentDirectoryW(0, nullptr);
