@@ -808,6 +808,28 @@ TEST(ToolMemory, LargeFilesAreReadInBlocks) {
     }
 }
 
+// netcdf makes the whole file in memory: within the figure its help gives,
+// about 150 bytes a record (the days' values, then the file's image; never
+// both whole, never copied again on the way out).
+TEST(ToolMemory, NetcdfWithinItsFigureARecord) {
+    tv::TempDir dir;
+    nulFile(dir / "small", 96 * 1000);
+    nulFile(dir / "large", 96 * 300'000);
+    const Outcome small = run({DATA, "netcdf", "-o", "small.nc", "small"}, dir.path());
+    if (small.err.find("built without netCDF") != std::string::npos) GTEST_SKIP() << small.err;
+    EXPECT_EQ(small.status, 1) << small.err;
+    const Outcome large = run({DATA, "netcdf", "-o", "large.nc", "large"}, dir.path());
+    EXPECT_EQ(large.status, 1) << large.err;
+    const double perRecord = (large.peakKb - small.peakKb) * 1024.0 / 299'000;
+#if defined(__SANITIZE_ADDRESS__)
+    const double most = 190;  // AddressSanitizer's shadow and redzones on top
+#else
+    const double most = 150;
+#endif
+    EXPECT_LT(perRecord, most) << large.peakKb << " KB against " << small.peakKb << " KB";
+    EXPECT_GT(fs::file_size(dir / "large.nc"), 299'000u * 100u) << "the file holds every record";
+}
+
 TEST(ToolMemory, SnapHoldsAKeyScriptAsTokensAndCounts) {
     tv::TempDir dir, out;
     tv::writeObservations(dir.path(), dryDays(5));

@@ -78,10 +78,12 @@ struct SourceFacts {
 };
 std::string csvSidecar(const CsvOptions& o, const ExportFacts& facts, const SourceFacts& src, const std::string& csvName);
 
-// The netCDF file's bytes; false with the reason when the library failed.
-// Without netCDF in the build it says so.
+// Makes the netCDF file in memory and writes its bytes to `out` (about 130
+// bytes a record at the peak: the days' values, handed to the library one
+// variable at a time, then the file's image); false with the reason when the
+// library failed or memory ran out. Without netCDF in the build it says so.
 // It reads `f` from its first record; the source file's SHA-256 is taken on the way.
-bool makeNetcdf(ObsReader& f, ExportFacts& facts, std::string& bytes, std::string& why);
+bool makeNetcdf(ObsReader& f, ExportFacts& facts, platform::OutFile& out, std::string& why);
 bool haveNetcdf();
 
 // The text of a number field of `s` in its real unit, "" when it is not

@@ -157,7 +157,8 @@ const char* const NETCDF_HELP =
     "\n"
     "  -o OUT.nc  required; written by the rules of csv -o (see csv --help)\n"
     "\n"
-    "The whole file is made in memory (about 150 bytes a record) and then written.\n"
+    "The whole file is made in memory (at most about 150 bytes a record) and then\n"
+    "written; when memory runs out it says so (status 2) and writes nothing.\n"
     "Status as csv. Without netCDF in the build: status 2 and one line saying so.\n";
 
 const char* const REPAIR_HELP =
@@ -453,12 +454,10 @@ int command(std::vector<std::string> args) {
         tvdata::ObsReader f;
         if (!load(cmd, o, f, status) || !openOutput(cmd, o, &f, out, status)) return status;
         tvdata::ExportFacts facts;
-        std::string bytes;
-        if (!tvdata::makeNetcdf(f, facts, bytes, why)) {
+        if (!tvdata::makeNetcdf(f, facts, out, why)) {
             out.abort();
             return fail(cmd, why);
         }
-        out.write(bytes);
         if (!finishOutput(cmd, o, out, status)) return status;
         std::fputs(tvdata::exportReport("netcdf", facts, f.name()).c_str(), stderr);
         return facts.faults() > 0 ? 1 : 0;
