@@ -15,7 +15,14 @@ namespace platform {
 // number and the file index).
 struct FileId {
     uint64_t volume = 0, index = 0;
-    bool operator==(const FileId&) const = default;
+    // A volume that cannot be told (Windows, for a handle that may only be
+    // written, under wine): then the file index alone decides, and a file of
+    // the same index on another volume counts as the same file (a write is
+    // refused, never let through).
+    static constexpr uint64_t ANY_VOLUME = ~uint64_t{0};
+    bool operator==(const FileId& o) const {
+        return index == o.index && (volume == o.volume || volume == ANY_VOLUME || o.volume == ANY_VOLUME);
+    }
 };
 
 enum class FileKind {

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "file.h"
@@ -85,9 +86,26 @@ FileInfo describeHandle(HANDLE f) {
     info.kind = FileKind::Other;
     if (type == FILE_TYPE_DISK) {
         BY_HANDLE_FILE_INFORMATION bh{};
+        FILE_ID_INFO fi{};
+        FILE_STANDARD_INFO si{};
         if (GetFileInformationByHandle(f, &bh)) {
             info.kind = (bh.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Folder : FileKind::Regular;
             info.id = identity(bh);
+        } else if (GetFileInformationByHandleEx(f, FileIdInfo, &fi, sizeof fi) &&
+                   GetFileInformationByHandleEx(f, FileStandardInfo, &si, sizeof si)) {
+            // A handle that may only be written (a shell's >>, or the one
+            // wine makes of a Linux shell's) may not read the attributes:
+            // its identity asked as needs no such right. The index is the
+            // low half of the file id; the volume's serial number the low
+            // half of its 64 bits, as GetFileInformationByHandle gives it.
+            uint64_t index = 0;
+            std::memcpy(&index, fi.FileId.Identifier, sizeof index);
+            uint64_t volume = fi.VolumeSerialNumber & 0xFFFFFFFFu;
+            DWORD serial = 0;
+            if (volume == 0 && GetVolumeInformationByHandleW(f, nullptr, 0, &serial, nullptr, nullptr, nullptr, 0))
+                volume = serial;
+            info.kind = si.Directory ? FileKind::Folder : FileKind::Regular;
+            info.id = {volume ? volume : FileId::ANY_VOLUME, index};
         }
     }
     return info;
