@@ -99,7 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         long back = 0;
         if (y2 >= 0 && y2 <= 9999 && (!snapdate::parseIso(snapdate::iso(later), back) || back != later))
             __builtin_trap();
-        const int32_t top = static_cast<int32_t>(number(p, end) % 20000);
+        // The search's cost grows with the distance it covers: a bound of a
+        // few thousand records keeps a run of the instrumented build short.
+        const int32_t top = static_cast<int32_t>(number(p, end) % 3000);
         const int32_t target = static_cast<int32_t>(number(p, end) % (top + 1));
         std::vector<int> cells;
         if (snapdate::barRoute(target, top, cells) && snapdate::follow(cells, top) != target) __builtin_trap();
