@@ -812,6 +812,11 @@ TEST(ToolMemory, LargeFilesAreReadInBlocks) {
 // about 150 bytes a record (the days' values, then the file's image; never
 // both whole, never copied again on the way out).
 TEST(ToolMemory, NetcdfWithinItsFigureARecord) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The library grows the file's image by realloc, which AddressSanitizer
+    // makes a copy each time: the figure is the plain build's.
+    GTEST_SKIP() << "the memory figure is measured without AddressSanitizer";
+#endif
     tv::TempDir dir;
     nulFile(dir / "small", 96 * 1000);
     nulFile(dir / "large", 96 * 300'000);
@@ -821,12 +826,7 @@ TEST(ToolMemory, NetcdfWithinItsFigureARecord) {
     const Outcome large = run({DATA, "netcdf", "-o", "large.nc", "large"}, dir.path());
     EXPECT_EQ(large.status, 1) << large.err;
     const double perRecord = (large.peakKb - small.peakKb) * 1024.0 / 299'000;
-#if defined(__SANITIZE_ADDRESS__)
-    const double most = 190;  // AddressSanitizer's shadow and redzones on top
-#else
-    const double most = 150;
-#endif
-    EXPECT_LT(perRecord, most) << large.peakKb << " KB against " << small.peakKb << " KB";
+    EXPECT_LT(perRecord, 150) << large.peakKb << " KB against " << small.peakKb << " KB";
     EXPECT_GT(fs::file_size(dir / "large.nc"), 299'000u * 100u) << "the file holds every record";
 }
 
