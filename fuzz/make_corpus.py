@@ -63,3 +63,37 @@ for r in range(30):
     for pos, text in ((17, b"9e99"), (22, b"-9e9"), (27, b"1e-9"), (42, b"\t+12"), (62, b" -5 "), (77, b"1e40")):
         bad[r * REC + pos - 1:r * REC + pos - 1 + 4] = text
 put("program", "exponents", program(screen(2) + DOWN + ENTER + every_cell(), bytes(bad)))
+
+# torvelin-data's readers: a byte that picks the command (fuzz_data.cpp), then the file.
+def lines(data, end):
+    return b"".join(data[i:i + REC] + end for i in range(0, len(data), REC))
+
+c1 = bytearray(SAMPLE[mid:mid + 10 * REC])
+for r in range(10):
+    c1[r * REC + 86:r * REC + 96] = bytes(range(0x80 + r, 0x8A + r))
+data_files = {
+    "30": files["30"],
+    "partial": files["partial"],
+    "empty": b"",
+    "lf": lines(SAMPLE[mid:mid + 20 * REC], b"\n"),
+    "crlf": lines(SAMPLE[mid:mid + 20 * REC], b"\r\n"),
+    "cr": lines(SAMPLE[mid:mid + 96 * REC], b"\r"),
+    "short-lines": lines(SAMPLE[mid:mid + 10 * REC], b"\n").replace(b"  \n", b"\n"),
+    "shifted": b"xy" + SAMPLE[mid:mid + 20 * REC - 2],
+    "c1": bytes(c1),
+    "exponents": bytes(bad),
+}
+for command in range(8):
+    for name, data in data_files.items():
+        put("data", "%d-%s" % (command, name), bytes([command | (8 if name == "lf" else 0)]) + data)
+
+# torvelin-snap: key scripts (even first byte) and dates (odd).
+scripts = ["", "enter enter", "right enter enter left*2 enter", "ahead:esc*300 f1 ctrl-left alt-f4",
+           "0x00 0xFF a H 7 #", "down*4 enter tab backspace home end pgup pgdn ins del close",
+           "a*1000000000 b*1000000001", "enter\r\nenter\tdown*2 enter right*5 enter"]
+for i, s in enumerate(scripts):
+    put("snap", "keys%02d" % i, b"\x00" + s.encode())
+for i, (d, rest) in enumerate([("1941-06-01", b"\x00\x00\x00\x0c\x00\x00\x01\x90\x00\x00\x00\x64"),
+                               ("1960-01-31", b"\x00\x00\x00\x01\x00\x00\x1d\x5f\x00\x00\x1c\xe0"),
+                               ("2000-02-29", b"\xff\xff\xff\xff"), ("0000-01-01", b"")]):
+    put("snap", "date%02d" % i, b"\x01" + d.encode() + rest)

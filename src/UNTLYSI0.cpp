@@ -7,6 +7,7 @@
 
 #include "platform/halt.h"
 #include "platform/file.h"
+#include "platform/printable.h"
 
 namespace UNTLYSI0 {
 
@@ -37,11 +38,18 @@ int32_t BLOKAANTAL = 0;  // complete records in the block
 constexpr int32_t MAXRECORDS = 2'000'000'000;
 
 [[noreturn]] void STOPFOUT(const std::string& TEKST) {
-    std::fprintf(stderr, "torvelin: %s\n", TEKST.c_str());
+    // The folder's name may hold control characters: shown, never sent to the terminal.
+    std::fprintf(stderr, "torvelin: %s\n", platform::printable(TEKST).c_str());
     throw platform::Halt{1, platform::HaltReason::FileError};
 }
 
-std::string BESTAND() { return std::string("observation file ") + FILENAAM + " in " + MAP(); }
+// The file by the name it was opened by: a file of another name given to a
+// front end (torvelin-snap --data FILE) by that name.
+std::string BESTAND() {
+    const std::string NAAM = platform::opened(FILENAAM);
+    if (NAAM != FILENAAM) return "observation file " + NAAM;
+    return std::string("observation file ") + FILENAAM + " in " + MAP();
+}
 
 [[noreturn]] void OPENFOUT(const std::string& WAAROM) { STOPFOUT("cannot open " + BESTAND() + ": " + WAAROM); }
 

@@ -91,6 +91,85 @@ for r, t in zip(rows, table):
     EXPECT_NE(jsonl.find("\"field\":\"Q\",\"raw\":\"\\u0001\""), std::string::npos) << "control bytes escaped:\n" << jsonl;
 }
 
+// Bytes 0x80-0x9F of the record are C1 control characters when taken as
+// ISO 8859-1, and U+2028/U+2029 separate lines: escaped in JSON as control
+// bytes are, so that a reader splitting lines (Python's str.splitlines())
+// never splits an object.
+TEST(CheckFormats, JsonEscapesC1ControlsAndLineSeparators) {
+    tv::TempDir dir;
+    auto recs = dryDays(2);
+    recs[0].at(POSNN(1), "\x85\x9B\x80\x9F");  // NEL, CSI: not a number
+    recs[1].at(POSNN(2), "\xE9\x1B\x7F ");      // e acute, ESC, DEL
+    tv::writeObservations(dir.path(), recs);
+    // A file name of valid UTF-8 with a C1 control and a line separator in it.
+    const std::string name = "a\xC2\x85" "b\xE2\x80\xA8" "c.VSs";
+    tv::fs::rename(dir / "TORVELIN.VSs", dir / name);
+    const tv::Command j =
+        tv::shell("cd " + dir.path().string() + " && " + tool("check --format json '" + name + "' > c.jsonl") + "; " +
+                  tool("csv --meta m.json '" + name + "' > /dev/null"));
+    EXPECT_EQ(j.status, 1) << j.err;
+    spit(dir / "read.py", R"(import json, sys
+for f in sys.argv[1:]:
+    text = open(f, encoding='utf-8').read()
+    lines = text.splitlines()
+    print(len(lines), text.count('\n'), all(l.startswith('{') and l.endswith('}') for l in lines) if f.endswith('l') else '')
+    if f.endswith('l'):
+        for l in lines:
+            r = json.loads(l)
+            if r['kind'] == 'number': print(repr(r['raw']))
+    else:
+        print(repr(json.loads(text)['source']['name']))
+)");
+    const tv::Command py = tv::shell("cd " + dir.path().string() + " && /usr/bin/python3 read.py c.jsonl m.json");
+    ASSERT_EQ(py.status, 0) << py.err;
+    EXPECT_EQ(py.out, "4 4 True\n'\\x85\\x9b\\x80\\x9f'\n'\u00e9\\x1b\\x7f '\n" + std::to_string(lines(slurp(dir / "m.json"))) +
+                          " " + std::to_string(lines(slurp(dir / "m.json"))) + " \n'a\\x85b\\u2028c.VSs'\n");
+    const std::string jsonl = slurp(dir / "c.jsonl");
+    EXPECT_NE(jsonl.find("\"raw\":\"\\u0085\\u009b\\u0080\\u009f\""), std::string::npos) << jsonl;
+    EXPECT_NE(slurp(dir / "m.json").find("\"name\": \"a\\u0085b\\u2028c.VSs\""), std::string::npos);
+}
+
+// A file name holding ESC, BEL or a line end is shown in every message with
+// those bytes as \xNN: nothing of it reaches the terminal.
+TEST(Messages, ControlCharactersInNamesAreShownEscaped) {
+    tv::TempDir dir;
+    auto recs = dryDays(30);
+    const std::string bad = "bad\x1B[31m\x07\n\xC2\x9B" ".VSs", shown = "bad\\x1B[31m\\x07\\x0A\\x9B.VSs";
+    spit(dir / bad, joined(recs, "\n"));
+    spit(dir / ("part" + bad), joined(recs) + "ZELV");
+    const std::string q = "'" + bad + "'";
+    const struct {
+        std::string args;
+        std::string err;  // stderr, or stdout where the name stands there
+    } cases[] = {
+        {"repair missing" + q + " -o x", "torvelin-data repair: cannot open missingbad\\x1B[31m\\x07\\x0A\\x9B.VSs: "
+                                         "No such file or directory\n"},
+        {"repair " + q + " -o " + q, "torvelin-data repair: will not write " + shown + ": it is the observation file " +
+                                         shown + " itself (nothing was written)\n"},
+        {"check " + q + " | head -1", "run torvelin-data repair " + shown + " -o NEW\n"},
+        {"csv -o /dev/null 'part" + bad + "'", "torvelin-data csv: the last 4 bytes of part" + shown +
+                                                  " are not a whole record and were left out\n"},
+        {"csv " + q + " >> " + q, "torvelin-data csv: will not write to standard output: it is the observation file " +
+                                      shown + " itself\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const tv::Command r = tv::shell("cd " + dir.path().string() + " && " + tool(c.args));
+        const std::string said = r.out + r.err;
+        EXPECT_EQ(said.substr(said.size() - std::min(said.size(), c.err.size())), c.err);
+        for (size_t i = 0; i < said.size(); ++i) {
+            const unsigned char b = static_cast<unsigned char>(said[i]);
+            EXPECT_FALSE(b < 0x20 && b != '\n') << "byte " << i << " of: " << said;
+        }
+        EXPECT_EQ(said.find("\xC2\x9B"), std::string::npos) << said;
+    }
+    // torvelin-snap alike.
+    const tv::Command snap = tv::shell("cd " + dir.path().string() + " && " + TORVELIN_SNAP + " --data missing" + q +
+                                       " --out o --keys ''");
+    EXPECT_EQ(snap.status, 2);
+    EXPECT_EQ(snap.err, "torvelin-snap: --data missing" + shown + ": No such file or directory\n");
+}
+
 // A file saved with line ends, or shifted whole, is one line of evidence
 // instead of a finding in every record.
 TEST(CheckLayout, LineEndedAndShiftedFilesAreSaidInOneLine) {
@@ -115,6 +194,11 @@ TEST(CheckLayout, LineEndedAndShiftedFilesAreSaidInOneLine) {
         {"trailing blanks lost", stripped,
          "layout   the file looks line-ended: 30 line ends (LF) in 1,230 bytes, and 0 of 30 lines hold 96 characters, "
          "30 fewer; records are 96 bytes with no line ends, so every record after the first drifts; run "
+         "torvelin-data repair F -o NEW\n"},
+        // Lines ended by CR alone (an old Mac); 96 of them make whole 96-byte records by chance.
+        {"CR, whole records by chance", joined(dryDays(96), "\r"),
+         "layout   the file looks line-ended: 96 line ends (CR) in 9,312 bytes, and 96 of 96 lines hold 96 "
+         "characters; records are 96 bytes with no line ends, so every record after the first drifts; run "
          "torvelin-data repair F -o NEW\n"},
         {"two bytes before the first record", "\xEF\xBB" + clean,
          "layout   the records look shifted: 30 of 30 records hold a date at position 8 instead of 6, as if 2 bytes "
@@ -169,6 +253,9 @@ TEST(Repair, LineEndedFilesComeBackByteForByte) {
         {"trailing blanks lost", stripped,
          "repaired: 40 lines into 40 records of 96 bytes; 40 line end(s) removed (40 CRLF); 40 line(s) padded with "
          "blanks; 0 line(s) cut of trailing blanks; 0 empty line(s) left out\n"},
+        {"CR alone, as an old Mac saved it", joined(recs, "\r"),
+         "repaired: 40 lines into 40 records of 96 bytes; 40 line end(s) removed (0 CRLF, 40 CR); 0 line(s) padded "
+         "with blanks; 0 line(s) cut of trailing blanks; 0 empty line(s) left out\n"},
         {"blanks added", widened,
          "repaired: 40 lines into 40 records of 96 bytes; 40 line end(s) removed (0 CRLF); 0 line(s) padded with "
          "blanks; 40 line(s) cut of trailing blanks; 0 empty line(s) left out\n"},

@@ -136,7 +136,24 @@ TEST(KeyScript, RepeatsStayOneStepAndAnyLineEndSeparates) {
     std::vector<platform::ScriptStep> steps;
     std::string why;
     EXPECT_FALSE(platform::parseKeyScript(script, steps, why));
-    EXPECT_EQ(why, "the key script holds more than 2000000000 keys");
+    EXPECT_EQ(why, "the key script holds 2,010,000,000 keys; a script holds at most 2,000,000,000");
+    // The whole script's count is named, not the token it passed at.
+    const struct {
+        const char* script;
+        const char* why;
+    } tooMany[] = {
+        {"a*1000000000 b*1000000001", "the key script holds 2,000,000,001 keys; a script holds at most 2,000,000,000"},
+        {"a*2000000001 up", "the key script holds 2,000,000,002 keys; a script holds at most 2,000,000,000"},
+        {"up a*99999999999999999999 down",
+         "the key script holds more than 1,000,000,000,000,000,000 keys; a script holds at most 2,000,000,000"},
+    };
+    for (const auto& c : tooMany) {
+        EXPECT_FALSE(platform::parseKeyScript(c.script, steps, why)) << c.script;
+        EXPECT_EQ(why, c.why);
+    }
+    // A script of exactly the most keys is taken; its counts beyond 10,000,000 a token too.
+    EXPECT_TRUE(platform::parseKeyScript("a*1000000000 b*1000000000", steps, why)) << why;
+    EXPECT_EQ(platform::keysWaitedFor(steps), 2'000'000'000);
     EXPECT_FALSE(platform::parseKeyScript("up \x1b[2J", steps, why));
     EXPECT_EQ(why, "unknown key token '\\x1B[2J'") << "a control byte is shown, not sent to the terminal";
 }

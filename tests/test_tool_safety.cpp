@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -275,6 +276,26 @@ TEST(ToolSafety, DataToolRefusesOrWritesByTheOutputRules) {
          "torvelin-data netcdf: -o FILE.nc is required (see torvelin-data netcdf --help)\n", {}, nullptr},
         {"csv -o a folder", [](const fs::path& d) { fs::create_directory(d / "sub"); }, "csv -o sub", 2,
          "torvelin-data csv: cannot write sub: Is a directory\n", {}, nullptr},
+        {"csv -o a name ending in / that is no folder", nullptr, "csv -o new.csv/", 2,
+         "torvelin-data csv: cannot write new.csv/: the name ends in '/', as a folder's does, and no folder of that "
+         "name is there\n",
+         {}, nullptr},
+        // The sidecar and the CSV are one place whether or not a file is there yet.
+        {"--meta the new CSV by ./", nullptr, "csv -o new.csv --meta ./new.csv", 2,
+         "torvelin-data csv: will not write the sidecar ./new.csv: it is the CSV's own output (nothing was written)\n",
+         {}, nullptr},
+        {"--meta the new CSV through ..", [](const fs::path& d) { fs::create_directory(d / "sub"); },
+         "csv -o sub/../new.csv --meta new.csv", 2,
+         "torvelin-data csv: will not write the sidecar new.csv: it is the CSV's own output (nothing was written)\n",
+         {}, nullptr},
+        {"--meta a link to where the new CSV goes", [](const fs::path& d) { fs::create_symlink("new.csv", d / "m.json"); },
+         "csv -o new.csv --meta m.json", 2,
+         "torvelin-data csv: will not write the sidecar m.json: it is the CSV's own output (nothing was written)\n",
+         {}, nullptr},
+        // Both are put in place together or not at all.
+        {"--meta a device that fails", [](const fs::path& d) { spit(d / "q.csv", "old"); },
+         "csv -o q.csv --meta /dev/full", 2, "torvelin-data csv: cannot write /dev/full: No space left on device\n", {},
+         [](const fs::path& d, const Outcome&) { EXPECT_EQ(slurp(d / "q.csv"), "old"); }},
     };
     for (const DataCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -306,13 +327,58 @@ TEST(ToolSafety, StandardOutputAppendedToTheInputIsRefused) {
     tv::TempDir dir;
     tv::writeObservations(dir.path(), dryDays(5));
     const std::string input = slurp(dir / "TORVELIN.VSs");
-    for (const char* cmd : {"csv", "check", "summary"}) {
-        const tv::Command c = tv::shell("cd " + dir.path().string() + " && " + DATA + " " + cmd + " >> TORVELIN.VSs");
-        EXPECT_EQ(c.status, 2) << cmd;
-        EXPECT_EQ(c.err, "torvelin-data " + std::string(cmd) +
+    // repair writes its report there with -o a file, the records without.
+    for (const std::string args : {"csv", "check", "summary", "repair TORVELIN.VSs -o new.VSs", "repair TORVELIN.VSs -o -"}) {
+        const tv::Command c = tv::shell("cd " + dir.path().string() + " && " + DATA + " " + args + " >> TORVELIN.VSs");
+        EXPECT_EQ(c.status, 2) << args;
+        EXPECT_EQ(c.err, "torvelin-data " + args.substr(0, args.find(' ')) +
                              ": will not write to standard output: it is the observation file TORVELIN.VSs itself\n");
-        EXPECT_TRUE(slurp(dir / "TORVELIN.VSs") == input) << cmd;
+        EXPECT_TRUE(slurp(dir / "TORVELIN.VSs") == input) << args;
+        EXPECT_FALSE(fs::exists(dir / "new.VSs")) << args;
     }
+}
+
+// The CSV and its sidecar are replaced together or not at all: a sidecar
+// that cannot be written (here: beyond the file size limit) leaves both old
+// files as they were, and concurrent runs into one OUT leave one run's pair.
+TEST(ToolSafety, CsvAndSidecarAreReplacedTogether) {
+    tv::TempDir dir;
+    tv::writeObservations(dir.path(), dryDays(5));
+    spit(dir / "out.csv", "old csv");
+    spit(dir / "out.csv.json", "old sidecar");
+    const std::set<std::string> before = listing(dir.path());
+    // 8 blocks of 512 bytes: room for the CSV of 5 days, not for its sidecar.
+    const tv::Command c = tv::shell("cd " + dir.path().string() + " && sh -c 'trap \"\" XFSZ; ulimit -f 8; exec " + DATA +
+                                    " csv -o out.csv'");
+    EXPECT_EQ(c.status, 2);
+    EXPECT_EQ(c.err, "torvelin-data csv: cannot write out.csv.json: File too large\n");
+    EXPECT_EQ(slurp(dir / "out.csv"), "old csv");
+    EXPECT_EQ(slurp(dir / "out.csv.json"), "old sidecar");
+    EXPECT_EQ(listing(dir.path()), before);
+    // Plenty of room: a CSV smaller than the limit, written with its sidecar.
+    const tv::Command fits = tv::shell("cd " + dir.path().string() + " && " + DATA + " csv -o out.csv");
+    EXPECT_EQ(fits.status, 0) << fits.err;
+    EXPECT_LT(fs::file_size(dir / "out.csv"), 4096u);
+
+    // Six runs at once, of files of 500 and 400 days, into one OUT.
+    tv::writeObservations(dir.path(), dryDays(500));
+    fs::rename(dir / "TORVELIN.VSs", dir / "a.VSs");
+    tv::writeObservations(dir.path(), dryDays(400));
+    fs::rename(dir / "TORVELIN.VSs", dir / "b.VSs");
+    int mixed = 0;
+    for (int round = 0; round < 30; ++round) {
+        std::vector<std::unique_ptr<Child>> runs;
+        for (int k = 0; k < 6; ++k)
+            runs.push_back(std::make_unique<Child>(std::vector<std::string>{DATA, "csv", "-o", "out.csv", k % 2 ? "a.VSs" : "b.VSs"},
+                                                   dir.path()));
+        for (auto& r : runs) EXPECT_EQ(r->wait().status, 0);
+        const std::string csv = slurp(dir / "out.csv"), meta = slurp(dir / "out.csv.json");
+        const long rows = std::count(csv.begin(), csv.end(), '\n') - 1;
+        mixed += meta.find("\"records\": " + std::to_string(rows) + ",") == std::string::npos;
+    }
+    EXPECT_EQ(mixed, 0) << "rounds whose CSV and sidecar came from different runs";
+    EXPECT_EQ(listing(dir.path()),
+              (std::set<std::string>{"a.VSs", "b.VSs", "out.csv", "out.csv.json"}));
 }
 
 TEST(ToolSafety, ReplacedFileKeepsItsPermissionsAndOwner) {
@@ -582,6 +648,92 @@ TEST(ToolSafety, SnapNeverWritesThroughALinkAndRemovesOnlyItsOwnFrames) {
     EXPECT_EQ(slurp(o / "frame-001.png").substr(1, 3), "PNG");
 }
 
+// Waits until `file` exists (up to 20 s).
+bool appears(const fs::path& file) {
+    for (int i = 0; i < 20000; ++i) {
+        if (fs::exists(file)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// A --data FILE of any name is opened as it is: nothing is made in the
+// temporary folder, so nothing is left there however the run ends, and a
+// signal that can be caught leaves no temporary frame either.
+TEST(ToolSafety, SnapOnAFileOfAnyNameLeavesNothingWhateverEndsIt) {
+    tv::TempDir dir, tmp;
+    tv::writeObservations(dir.path(), dryDays(30));
+    fs::rename(dir / "TORVELIN.VSs", dir / "other.VSs");
+    const std::string data = (dir / "other.VSs").string();
+    for (int sig : {0, SIGHUP, SIGPIPE, SIGQUIT, SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(sig);
+        tv::TempDir out;
+        // The main menu's highlight moved for ever: a frame a key.
+        Child child({"/usr/bin/env", "TMPDIR=" + tmp.path().string(), SNAP, "--data", data, "--out",
+                     out.path().string(), "--keys", sig ? "enter down*1000000" : "enter"},
+                    dir.path());
+        if (sig) {
+            ASSERT_TRUE(appears(out / "frame-0000005.png"));
+            kill(child.pid(), sig);
+        }
+        const Outcome o = child.wait(60);
+        EXPECT_EQ(o.status, sig ? 128 + sig : 0) << o.err;
+        EXPECT_TRUE(fs::is_empty(tmp.path())) << "left in the temporary folder: " << fs::directory_iterator(tmp.path())->path();
+        for (const auto& e : fs::directory_iterator(out.path())) {
+            const std::string n = e.path().filename().string();
+            if (sig != SIGKILL) {
+                EXPECT_EQ(n.rfind("frame-", 0), 0u) << n;
+            }
+        }
+    }
+}
+
+// The frames of an earlier run go only once the first frame of the new run
+// is safely written: a run that cannot write it (here beyond the file size
+// limit) leaves them all.
+TEST(ToolSafety, SnapKeepsEarlierFramesUntilItsFirstIsWritten) {
+    tv::TempDir dir, out;
+    tv::writeObservations(dir.path(), dryDays(5));
+    for (const char* n : {"frame-000.png", "frame-001.png", "frame-002.png"}) spit(out / n, "earlier frame");
+    const std::set<std::string> before = listing(out.path());
+    const tv::Command c = tv::shell("cd " + dir.path().string() + " && sh -c 'trap \"\" XFSZ; ulimit -f 1; exec " + SNAP +
+                                    " --out " + out.path().string() + " --scale 8 --keys right'");
+    EXPECT_EQ(c.status, 1);
+    EXPECT_EQ(c.err, "torvelin-snap: cannot write " + (out / "frame-000.png").string() + ": File too large\n");
+    EXPECT_EQ(listing(out.path()), before);
+    for (const char* n : {"frame-000.png", "frame-001.png", "frame-002.png"}) EXPECT_EQ(slurp(out / n), "earlier frame");
+    // With room, the new frames replace them all.
+    const Outcome o = run({SNAP, "--out", out.path().string(), "--keys", ""}, dir.path());
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(listing(out.path()), (std::set<std::string>{"frame-000.png"}));
+}
+
+// Two runs into one --out would mix their frames: the second is refused
+// while the first lasts, and not after it ended, however it ended.
+TEST(ToolSafety, SnapRefusesASecondRunIntoAFolderInUse) {
+    tv::TempDir dir, out;
+    tv::writeObservations(dir.path(), dryDays(30));
+    const std::string o = out.path().string();
+    Child first({SNAP, "--out", o, "--keys", "enter down*1000000"}, dir.path());
+    ASSERT_TRUE(appears(out / "frame-0000002.png"));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{SNAP, "--out", o, "--keys", "right"},
+                                                {SNAP, "--out", o + "/.", "--screen", "listing", "--date", "1941-06-01"}}) {
+        const Outcome second = run(args, dir.path());
+        EXPECT_EQ(second.status, 2);
+        EXPECT_EQ(second.err, "torvelin-snap: --out " + args[2] + ": in use by another run (the frames of two runs would mix)\n");
+        EXPECT_EQ(second.out, "");
+    }
+    EXPECT_FALSE(fs::exists(out / "listing-1941-06-01.png"));
+    kill(first.pid(), SIGKILL);
+    first.wait();
+    const Outcome after = run({SNAP, "--out", o, "--keys", ""}, dir.path());
+    EXPECT_EQ(after.status, 0) << after.err;
+    std::set<std::string> frames;
+    for (const std::string& n : listing(out.path()))
+        if (n.rfind("frame-", 0) == 0) frames.insert(n);
+    EXPECT_EQ(frames, (std::set<std::string>{"frame-000.png"}));
+}
+
 // A script of 1000 keys or more numbers its frames with as many digits as
 // its last frame can need, so that the names sort in the order of the run.
 TEST(ToolSafety, SnapFrameNumbersWideEnoughForTheScript) {
@@ -656,6 +808,28 @@ TEST(ToolMemory, LargeFilesAreReadInBlocks) {
         const long large = peakKb(args, dir.path(), c.status);
         EXPECT_LT(large, small + 16 * 1024) << "peak " << large << " KB against " << small << " KB";
     }
+}
+
+// netcdf makes the whole file in memory: within the figure its help gives,
+// about 150 bytes a record (the days' values, then the file's image; never
+// both whole, never copied again on the way out).
+TEST(ToolMemory, NetcdfWithinItsFigureARecord) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The library grows the file's image by realloc, which AddressSanitizer
+    // makes a copy each time: the figure is the plain build's.
+    GTEST_SKIP() << "the memory figure is measured without AddressSanitizer";
+#endif
+    tv::TempDir dir;
+    nulFile(dir / "small", 96 * 1000);
+    nulFile(dir / "large", 96 * 300'000);
+    const Outcome small = run({DATA, "netcdf", "-o", "small.nc", "small"}, dir.path());
+    if (small.err.find("built without netCDF") != std::string::npos) GTEST_SKIP() << small.err;
+    EXPECT_EQ(small.status, 1) << small.err;
+    const Outcome large = run({DATA, "netcdf", "-o", "large.nc", "large"}, dir.path());
+    EXPECT_EQ(large.status, 1) << large.err;
+    const double perRecord = (large.peakKb - small.peakKb) * 1024.0 / 299'000;
+    EXPECT_LT(perRecord, 150) << large.peakKb << " KB against " << small.peakKb << " KB";
+    EXPECT_GT(fs::file_size(dir / "large.nc"), 299'000u * 100u) << "the file holds every record";
 }
 
 TEST(ToolMemory, SnapHoldsAKeyScriptAsTokensAndCounts) {

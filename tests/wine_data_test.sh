@@ -78,6 +78,27 @@ timeout 60 wine "$windows_data" sample -o TORVELIN.VSs >/dev/null 2>err
 cmp -s TORVELIN.VSs "$sample" || fail "sample without --force changed the observation file"
 grep -q "force" err || fail "sample without --force did not say why: $(cat err)"
 [ "$(ls -A | sort)" = "$before" ] || fail "a refused output left files behind: $(ls -A | tr "\n" " ")"
+# Standard output redirected into the input by a Linux shell: the file is
+# recognised by its identity however the handle came, and kept.
+for args in "csv TORVELIN.VSs" "check TORVELIN.VSs" "repair TORVELIN.VSs -o new.VSs"; do
+  timeout 60 wine "$windows_data" $args >>TORVELIN.VSs 2>err
+  status=$?
+  [ $status -eq 2 ] || fail "$args >> TORVELIN.VSs ended with $status"
+  cmp -s TORVELIN.VSs "$sample" || fail "$args >> TORVELIN.VSs changed the observation file"
+  tr -d '\r' <err | grep -q "will not write to standard output: it is the observation file TORVELIN.VSs itself" ||
+    fail "$args >> TORVELIN.VSs did not say why: $(cat err)"
+done
+# A sidecar that is the CSV by a Windows spelling of its name, neither there yet.
+for meta in '.\new.csv' 'NEW.CSV' 'sub\..\new.csv'; do
+  mkdir -p sub
+  timeout 60 wine "$windows_data" csv -o new.csv --meta "$meta" TORVELIN.VSs >/dev/null 2>err
+  status=$?
+  [ $status -eq 2 ] || fail "csv -o new.csv --meta $meta ended with $status"
+  [ ! -e new.csv ] && [ ! -e NEW.CSV ] || fail "csv -o new.csv --meta $meta wrote: $(ls -A | tr "\n" " ")"
+  tr -d '\r' <err | grep -q "it is the CSV's own output" || fail "csv --meta $meta said: $(cat err)"
+done
+rmdir sub
+[ "$(ls -A | sort)" = "$before" ] || fail "refused outputs left files behind: $(ls -A | tr "\n" " ")"
 # The viewer answers --version and refuses other arguments in one line,
 # without opening its window.
 viewer=$(dirname "$windows_data")/torvelin.exe

@@ -95,6 +95,32 @@ for c in "${cases[@]}"; do
   done
   echo "ok: $name ($frames frames)"
 done
+# A file of another name is opened as it is, with no link and no folder
+# (Windows lets no ordinary user make a link): the same frames as on Linux,
+# by keys and by date, and nothing left in the temporary folder.
+cp "$work/plain/TORVELIN.VSs" "$work/other.VSs"
+tempdir=$(winepath -u "$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')" 2>/dev/null)
+[ -d "$tempdir" ] || tempdir="$prefix/drive_c"
+before=$(find "$tempdir" -maxdepth 1 -name 'torvelin-snap-*' | wc -l)
+for args in "--keys|enter enter right enter" "--screen|operation|--date|1941-06-17"; do
+  IFS='|' read -r -a extra <<<"$args"
+  rm -rf "$work/file-linux" "$work/file-windows"
+  "$linux_snap" --data "$work/other.VSs" --out "$work/file-linux" "${extra[@]}" >"$work/file-linux.log" 2>&1
+  lstatus=$?
+  wine "$windows_snap" --data "Z:$work/other.VSs" --out "Z:$work/file-windows" "${extra[@]}" >"$work/file-windows.log" 2>&1
+  wstatus=$?
+  if [ $lstatus -ne 0 ] || [ $wstatus -ne 0 ] || ! diff -q <(ls "$work/file-linux") <(ls "$work/file-windows") >/dev/null; then
+    echo "FAIL (--data FILE ${extra[0]}): Linux status $lstatus, Windows status $wstatus: $(tr -d '\r' <"$work/file-windows.log" | head -2)"
+    failed=1
+    continue
+  fi
+  for f in "$work/file-linux"/*.png; do
+    cmp -s "$f" "$work/file-windows/$(basename "$f")" || { echo "FAIL (--data FILE ${extra[0]}): $(basename "$f") differs"; failed=1; }
+  done
+  echo "ok: --data FILE ${extra[0]} ($(ls "$work/file-linux" | wc -l) frames)"
+done
+after=$(find "$tempdir" -maxdepth 1 -name 'torvelin-snap-*' | wc -l)
+[ "$after" -eq "$before" ] || { echo "FAIL: torvelin-snap-* folders left in $tempdir: $before before, $after after"; failed=1; }
 # The file layer's refusals read the same: no file, a folder by its name, and
 # a named pipe (opened without waiting for a writer, holding nothing).
 mkdir -p "$work/missing" "$work/folder/TORVELIN.VSs" "$work/pipe"

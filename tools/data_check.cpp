@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data_common.h"
+#include "platform/printable.h"
 
 namespace tvdata {
 
@@ -140,8 +141,8 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
         out.write("kind,record,date,offset,from,to,field,raw,value,unit,message,consequence,fix\n");
     // A file saved with line ends, or shifted whole, is told in one line; its
     // records are not read one by one (every one of them would be wrong).
-    const std::string verdict = layout.verdict(f.name());
-    const std::string fix = layout.fix(f.name());
+    const std::string verdict = layout.verdict(platform::printable(f.name()));
+    const std::string fix = layout.fix(platform::printable(f.name()));
     if (!verdict.empty())
         R.add(LAYOUT, 0, "-", 1, 1, [&] { return format ? layout.evidence() + "; " + layout.consequence() : verdict; },
               fix.c_str());

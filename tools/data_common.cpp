@@ -249,19 +249,32 @@ bool validUtf8(std::string_view s) {
 std::string jsonString(std::string_view s, bool keepUtf8) {
     const bool utf8 = keepUtf8 && validUtf8(s);
     std::string r = "\"";
-    for (unsigned char c : s) {
+    auto escaped = [&](unsigned v) {
+        char b[8];
+        std::snprintf(b, sizeof b, "\\u%04x", v);
+        r += b;
+    };
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
         if (c == '"' || c == '\\') {
             r += '\\';
             r += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7F) {
-            char b[8];
-            std::snprintf(b, sizeof b, "\\u%04x", c);
-            r += b;
-        } else if (c < 0x80 || utf8) {
+        } else if (c < 0x20 || c == 0x7F || (!utf8 && c >= 0x80 && c <= 0x9F)) {
+            // Control characters, C1 included (a byte taken as ISO 8859-1):
+            // as text they would break a line or steer a terminal.
+            escaped(c);
+        } else if (c < 0x80) {
             r += static_cast<char>(c);
-        } else {
+        } else if (!utf8) {
             r += static_cast<char>(0xC0 | (c >> 6));
             r += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
+            escaped(static_cast<unsigned char>(s[++i]));  // U+0080..U+009F
+        } else if (c == 0xE2 && i + 2 < s.size() && s[i + 1] == '\x80' && (s[i + 2] == '\xA8' || s[i + 2] == '\xA9')) {
+            escaped(s[i + 2] == '\xA8' ? 0x2028 : 0x2029);  // line and paragraph separators
+            i += 2;
+        } else {
+            r += static_cast<char>(c);
         }
     }
     return r + "\"";

@@ -131,9 +131,11 @@ std::string exactDecimal(std::string_view t, int shift);
 std::string textCell(std::string_view raw);
 // A CSV cell quoted where RFC 4180 needs it (a comma or a quote in it).
 std::string quoteCell(const std::string& s);
-// A JSON string of `s`: quotes, backslashes and control bytes escaped
-// (\u00xx); bytes above 127 as ISO 8859-1, as the record's bytes are, unless
-// `keepUtf8` and `s` is valid UTF-8 (a file name, say).
+// A JSON string of `s`: quotes, backslashes and control characters escaped,
+// C0, DEL and C1 (\u0000..\u001f, \u007f..\u009f) and the line and paragraph
+// separators (\u2028, \u2029), so that no tool splits a line inside it; bytes
+// above 127 as ISO 8859-1, as the record's bytes are, unless `keepUtf8` and
+// `s` is valid UTF-8 (a file name, say).
 std::string jsonString(std::string_view s, bool keepUtf8 = false);
 
 // The shortest text that reads back as `v` ("2.5", "0", "-12").
@@ -144,10 +146,14 @@ std::string shortest(double v);
 struct Layout {
     long long size = 0, records = 0;           // bytes, whole 96-byte records
     long long lf = 0, crlf = 0;                // line ends, and those after a CR
+    long long cr = 0;                          // CRs with no LF after them
+    bool crEnded = false;                      // lines end in CR (as on an old Mac): more lone CRs than LFs
     long long lines = 0, exact = 0, shorter = 0, longer = 0, longest = 0;  // lengths without CR
     bool unterminated = false;                 // the last line has no line end
     long long datesAtHome = 0, datesShifted = 0;  // records with a date at 6, at the likeliest other place
     int shiftedTo = 0;
+    // The line ends: LFs, and with crEnded the lone CRs too.
+    long long ends() const;
     // About one line end a record or more: a transfer in text mode.
     bool lineEnded() const;
     // Nine in ten records hold a date at one other place, fewer than one in ten at 6.

@@ -1,7 +1,9 @@
 // torvelin-data csv: the days of an observation file for other programs.
 #include <string>
 
+#include "data_export.h"
 #include "data_spread.h"
+#include "platform/printable.h"
 
 namespace tvdata {
 
@@ -160,7 +162,8 @@ void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportF
     walkDays(f, facts, spread, emit);
 }
 
-std::string exportReport(const char* cmd, const ExportFacts& x, const std::string& fileName) {
+std::string exportReport(const char* cmd, const ExportFacts& x, const std::string& name) {
+    const std::string fileName = platform::printable(name);
     std::string r;
     const std::string head = std::string("torvelin-data ") + cmd + ": ";
     if (x.tail != 0)

@@ -81,14 +81,16 @@ struct SourceFacts {
 };
 std::string csvSidecar(const CsvOptions& o, const ExportFacts& facts, const SourceFacts& src, const std::string& csvName);
 
-// The netCDF file's bytes; false with the reason when the library failed.
-// Without netCDF in the build it says so.
+// Makes the netCDF file in memory and writes its bytes to `out` (about 130
+// bytes a record at the peak: the days' values, handed to the library one
+// variable at a time, then the file's image); false with the reason when the
+// library failed or memory ran out. Without netCDF in the build it says so.
 // It reads `f` from its first record; the source file's SHA-256 is taken on the way.
 // `x` gives the global attributes and the station's position the user knows;
 // `spread` gathers what spreading the dammed runs found.
 struct ExtraOptions;
 struct SpreadFacts;
-bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadFacts& spread, std::string& bytes,
+bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadFacts& spread, platform::OutFile& out,
                 std::string& why);
 bool haveNetcdf();
 // Why there is no netcdf command in this build, and what to use instead.

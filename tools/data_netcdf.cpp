@@ -1,8 +1,10 @@
 // torvelin-data netcdf: the days of an observation file as a CF-1.8 netCDF-4
 // file. The library writes into memory; the tool puts the bytes in place by
 // its own output rules, as it does every other output.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "data_options.h"
@@ -30,7 +32,7 @@ std::string noNetcdf() {
 #ifndef TORVELIN_NETCDF
 
 bool haveNetcdf() { return false; }
-bool makeNetcdf(ObsReader&, const ExtraOptions&, ExportFacts&, SpreadFacts&, std::string&, std::string& why) {
+bool makeNetcdf(ObsReader&, const ExtraOptions&, ExportFacts&, SpreadFacts&, platform::OutFile&, std::string& why) {
     why = noNetcdf();
     return false;
 }
@@ -65,17 +67,27 @@ struct Writer {
 
 bool haveNetcdf() { return true; }
 
-bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadFacts& spread, std::string& bytes,
-                std::string& why) {
+bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadFacts& spread,
+                platform::OutFile& out, std::string& why) {
     Sha256 hash;
     f.hashInto(&hash);
     const auto& series = allSeries();
     const size_t ns = series.size();
+    // Each column holds exactly the file's records: no vector grows by doubling.
+    const size_t n = static_cast<size_t>(f.size() / UNTLYSI0::RECLEN);
     std::vector<double> time;
     std::vector<int> record;
     std::vector<signed char> dateFlag;
     std::vector<std::vector<double>> values(ns), spreads(4);
     std::vector<std::vector<signed char>> flags(5);  // rain, NN1..NN4
+    // Each column holds exactly the file's records: no vector grows by doubling.
+    const size_t n = static_cast<size_t>(f.size() / UNTLYSI0::RECLEN);
+    time.reserve(n);
+    record.reserve(n);
+    dateFlag.reserve(n);
+    for (auto& v : values) v.reserve(n);
+    for (auto& v : spreads) v.reserve(n);
+    for (auto& v : flags) v.reserve(n);
     long number = 0, notNumbers = 0, badFlags = 0;
     walkDays(f, facts, spread, [&](const DayRow& row) {
         const std::string_view rec = row.rec;
@@ -263,26 +275,45 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
         w.ok(nc_put_var_double(w.nc, vLon, &x.lon));
         w.ok(nc_put_var_text(w.nc, vStation, stationName.c_str()));
     }
+    // The bounds in pieces, from the days before they go.
     {
-        std::vector<double> bounds(2 * time.size());
-        for (size_t i = 0; i < time.size(); ++i) bounds[2 * i] = time[i], bounds[2 * i + 1] = time[i] + 1;
-        w.ok(nc_put_var_double(w.nc, vBounds, bounds.data()));
+        std::vector<double> bounds;
+        constexpr size_t PIECE = 4096;
+        bounds.reserve(2 * PIECE);
+        for (size_t i = 0; i < time.size() && w.status == NC_NOERR; i += PIECE) {
+            const size_t m = std::min(PIECE, time.size() - i);
+            bounds.clear();
+            for (size_t j = i; j < i + m; ++j) bounds.push_back(time[j]), bounds.push_back(time[j] + 1);
+            const size_t start[2] = {i, 0}, count[2] = {m, 2};
+            w.ok(nc_put_vara_double(w.nc, vBounds, start, count, bounds.data()));
+        }
     }
-    w.ok(nc_put_var_double(w.nc, vTime, time.data()));
-    w.ok(nc_put_var_int(w.nc, vRecord, record.data()));
-    w.ok(nc_put_var_schar(w.nc, vDate, dateFlag.data()));
-    for (size_t k = 0; k < ns; ++k) w.ok(nc_put_var_double(w.nc, vars[k], values[k].data()));
-    for (size_t k = 0; k < flagVars.size(); ++k) w.ok(nc_put_var_schar(w.nc, flagVars[k], flags[k].data()));
-    for (size_t k = 0; k < spreadVars.size(); ++k) w.ok(nc_put_var_double(w.nc, spreadVars[k], spreads[k].data()));
+    // Each column goes as soon as the library holds it: the days' values and
+    // the file's image are never both whole in memory.
+    auto put = [&](auto& column, auto&& write) {
+        if (w.status == NC_NOERR) w.ok(write(column.data()));
+        std::remove_reference_t<decltype(column)>().swap(column);
+    };
+    put(time, [&](const double* p) { return nc_put_var_double(w.nc, vTime, p); });
+    put(record, [&](const int* p) { return nc_put_var_int(w.nc, vRecord, p); });
+    put(dateFlag, [&](const signed char* p) { return nc_put_var_schar(w.nc, vDate, p); });
+    for (size_t k = 0; k < ns; ++k) put(values[k], [&](const double* p) { return nc_put_var_double(w.nc, vars[k], p); });
+    for (size_t k = 0; k < flagVars.size(); ++k)
+        put(flags[k], [&](const signed char* p) { return nc_put_var_schar(w.nc, flagVars[k], p); });
+    for (size_t k = 0; k < spreadVars.size(); ++k)
+        put(spreads[k], [&](const double* p) { return nc_put_var_double(w.nc, spreadVars[k], p); });
     NC_memio mem{};
     const int closed = nc_close_memio(w.nc, &mem);
     w.ok(closed);
     if (closed == NC_NOERR && mem.memory) {
-        bytes.assign(static_cast<const char*>(mem.memory), mem.size);
+        // Handed on in pieces: no second copy of the image.
+        const char* bytes = static_cast<const char*>(mem.memory);
+        for (size_t at = 0; at < mem.size && out.ok(); at += 65536)
+            out.write(bytes + at, std::min<size_t>(65536, mem.size - at));
         std::free(mem.memory);
     }
     if (w.status != NC_NOERR) {
-        why = std::string("netCDF: ") + nc_strerror(w.status);
+        why = w.status == NC_ENOMEM ? "out of memory" : std::string("netCDF: ") + nc_strerror(w.status);
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data_common.h"
+#include "platform/printable.h"
 
 namespace tvdata {
 
@@ -51,37 +52,64 @@ std::string thousands(long long n) {
 
 bool scanLayout(const std::string& name, Layout& L, std::string& why) {
     L = Layout{};
-    long long line = 0;  // length of the line being read, without CR
+    // The lines counted two ways at once: ended by LF (a CR before it is no
+    // character), and ended by CR, CRLF or LF alike (a file saved on an old
+    // Mac). Which holds, the line ends the file has most of tell.
+    struct Lines {
+        long long lines = 0, exact = 0, shorter = 0, longer = 0, longest = 0, length = 0;
+        bool unterminated = false;
+        void end() {
+            ++lines;
+            if (length == RECLEN) ++exact;
+            else if (length < RECLEN) ++shorter;
+            else ++longer;
+            longest = std::max(longest, length);
+            length = 0;
+        }
+    } byLf, byAny;
     bool cr = false;
-    auto endLine = [&] {
-        ++L.lines;
-        if (line == RECLEN) ++L.exact;
-        else if (line < RECLEN) ++L.shorter;
-        else ++L.longer;
-        L.longest = std::max(L.longest, line);
-        line = 0;
-    };
     const bool ok = readBlocks(name, why, [&](std::string_view b) {
         for (char c : b) {
             L.size++;
             if (c == '\n') {
                 ++L.lf;
                 if (cr) ++L.crlf;
-                endLine();
+                byLf.end();
+                if (!cr) byAny.end();  // a CRLF ended it at its CR
                 cr = false;
                 continue;
             }
-            if (cr) ++line;  // a CR not before LF counts as a character
+            if (cr) {
+                ++byLf.length;  // a CR not before LF counts as a character
+                ++L.cr;
+            }
             cr = c == '\r';
-            if (!cr) ++line;
+            if (cr) {
+                byAny.end();
+            } else {
+                ++byLf.length;
+                ++byAny.length;
+            }
         }
     });
     if (!ok) return false;
-    if (cr) ++line;
-    if (line > 0) {
-        endLine();
-        L.unterminated = true;
+    if (cr) {
+        ++byLf.length;
+        ++L.cr;
     }
+    for (Lines* x : {&byLf, &byAny})
+        if (x->length > 0) {
+            x->end();
+            x->unterminated = true;
+        }
+    L.crEnded = L.cr > L.lf;
+    const Lines& lines = L.crEnded ? byAny : byLf;
+    L.lines = lines.lines;
+    L.exact = lines.exact;
+    L.shorter = lines.shorter;
+    L.longer = lines.longer;
+    L.longest = lines.longest;
+    L.unterminated = lines.unterminated;
     // A date a record holds at a constant place other than its own: read the
     // file again as 96-byte records and count where a date stands.
     const long long records = L.size / RECLEN;
@@ -111,7 +139,9 @@ bool scanLayout(const std::string& name, Layout& L, std::string& why) {
     return true;
 }
 
-bool Layout::lineEnded() const { return lf > 0 && lf * 2 >= size / (RECLEN + 1); }
+long long Layout::ends() const { return crEnded ? lf + cr : lf; }
+
+bool Layout::lineEnded() const { return ends() > 0 && ends() * 2 >= size / (RECLEN + 1); }
 
 bool Layout::shifted() const {
     return !lineEnded() && records > 0 && datesShifted * 10 >= records * 9 && datesAtHome * 10 < records;
@@ -119,9 +149,11 @@ bool Layout::shifted() const {
 
 std::string Layout::evidence() const {
     if (lineEnded()) {
-        const std::string ends = crlf == lf ? "CRLF" : crlf == 0 ? "LF" : "LF, " + thousands(crlf) + " of them CRLF";
-        std::string s = "the file looks line-ended: " + thousands(lf) + " line end" + (lf == 1 ? "" : "s") + " (" +
-                        ends + ") in " + thousands(size) + " bytes, and " + thousands(exact) + " of " +
+        const std::string kinds = crEnded ? (lf == 0 ? "CR" : "CR and " + thousands(lf) + " LF")
+                                  : crlf == lf ? "CRLF" : crlf == 0 ? "LF" : "LF, " + thousands(crlf) + " of them CRLF";
+        const long long n = ends();
+        std::string s = "the file looks line-ended: " + thousands(n) + " line end" + (n == 1 ? "" : "s") + " (" +
+                        kinds + ") in " + thousands(size) + " bytes, and " + thousands(exact) + " of " +
                         thousands(lines) + " lines hold 96 characters";
         if (shorter) s += ", " + thousands(shorter) + " fewer";
         if (longer) s += ", " + thousands(longer) + " more (up to " + thousands(longest) + ")";
@@ -208,23 +240,24 @@ int runRepair(const std::string& name, const Layout& L, platform::OutFile& out, 
         // Whole 96-byte records and no line end: nothing to repair.
         if (!readBlocks(name, why, [&](std::string_view b) { out.write(b); })) return 2;
         std::fprintf(report, "nothing to repair: %s holds %s whole records of 96 bytes and no line ends; written as it is\n",
-                     name.c_str(), thousands(L.records).c_str());
+                     platform::printable(name).c_str(), thousands(L.records).c_str());
         return 0;
     }
     if (!readBlocks(name, why, [&](std::string_view b) {
             for (char c : b) {
                 if (c == '\n') {
-                    emit();
+                    if (!(cr && L.crEnded)) emit();  // CR line ends: a CRLF ended at its CR
                     cr = false;
                     continue;
                 }
-                if (cr) line += '\r';
+                if (cr && !L.crEnded) line += '\r';
                 cr = c == '\r';
-                if (!cr) line += c;
+                if (cr && L.crEnded) emit();
+                else if (!cr) line += c;
             }
         }))
         return 2;
-    if (cr) line += '\r';
+    if (cr && !L.crEnded) line += '\r';
     if (!line.empty()) emit();
     if (refusedLine)
         return why = "cannot repair " + name + ": line " + thousands(refusedLine) + " holds " + refusedText +
@@ -233,10 +266,11 @@ int runRepair(const std::string& name, const Layout& L, platform::OutFile& out, 
     if (shown > maxLines) std::fprintf(report, "  ... %s more line(s) changed\n", thousands(shown - maxLines).c_str());
     const long long records = number - empty;
     std::fprintf(report,
-                 "repaired: %s lines into %s records of 96 bytes; %s line end(s) removed (%s CRLF); %s line(s) padded "
+                 "repaired: %s lines into %s records of 96 bytes; %s line end(s) removed (%s CRLF%s); %s line(s) padded "
                  "with blanks; %s line(s) cut of trailing blanks; %s empty line(s) left out\n",
-                 thousands(number).c_str(), thousands(records).c_str(), thousands(L.lf).c_str(),
-                 thousands(L.crlf).c_str(), thousands(padded).c_str(), thousands(cut).c_str(), thousands(empty).c_str());
+                 thousands(number).c_str(), thousands(records).c_str(), thousands(L.ends()).c_str(),
+                 thousands(L.crlf).c_str(), L.crEnded ? (", " + thousands(L.cr) + " CR").c_str() : "",
+                 thousands(padded).c_str(), thousands(cut).c_str(), thousands(empty).c_str());
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "data_export.h"
 #include "data_options.h"
 #include "data_xlsx.h"
+#include "platform/printable.h"
 #include "sha256.h"
 #include "version.h"
 
@@ -183,9 +184,11 @@ const char* const NETCDF_HELP =
     "  --station-lat DEG --station-lon DEG  the station's position: the file\n"
     "            becomes a CF timeSeries with lat, lon and a station variable\n"
     "\n"
-    "The whole file is made in memory (about 150 bytes a record) and then written.\n"
-    "Status as csv. Without netCDF in the build (on Windows too): status 2 and\n"
-    "one line saying so, pointing to xlsx and csv.\n";
+    "The whole file is made in memory (at most about 150 bytes a record) and then
+    "written; when memory runs out it says so (status 2) and writes nothing.
+    "Status as csv. Without netCDF in the build (on Windows too): status 2 and
+    "one line saying so, pointing to xlsx and csv.
+";
 
 const char* const REPAIR_HELP =
     "usage: torvelin-data repair FILE -o OUT [--max N]\n"
@@ -264,14 +267,17 @@ const char* const SAMPLE_HELP =
     "  --force   replace OUT when it is an existing file; without it sample refuses\n"
     "            (a device, a pipe or /dev/stdout is written all the same)\n";
 
+// Messages name files and repeat arguments: their control characters are
+// shown as \xNN, never sent to the terminal.
 int usage(const std::string& cmd, const std::string& msg) {
-    std::fprintf(stderr, "torvelin-data%s%s: %s (see torvelin-data%s%s --help)\n", cmd.empty() ? "" : " ", cmd.c_str(),
-                 msg.c_str(), cmd.empty() ? "" : " ", cmd.c_str());
+    const std::string c = platform::printable(cmd);
+    std::fprintf(stderr, "torvelin-data%s%s: %s (see torvelin-data%s%s --help)\n", c.empty() ? "" : " ", c.c_str(),
+                 platform::printable(msg).c_str(), c.empty() ? "" : " ", c.c_str());
     return 2;
 }
 
 int fail(const std::string& cmd, const std::string& msg) {
-    std::fprintf(stderr, "torvelin-data %s: %s\n", cmd.c_str(), msg.c_str());
+    std::fprintf(stderr, "torvelin-data %s: %s\n", cmd.c_str(), platform::printable(msg).c_str());
     return 2;
 }
 
@@ -367,7 +373,8 @@ bool parse(const std::vector<std::string>& args, Allowed allow, Options& o, std:
     return tvdata::checkExtra(o.extra, why);
 }
 
-// Opens the observation file, never one that standard output writes into.
+// Opens the observation file, never one that standard output writes into
+// (whenever the command writes anything there: repair its report, -o or not).
 bool load(const std::string& cmd, const Options& o, tvdata::ObsReader& f, int& status) {
     const std::string name = o.files.empty() ? UNTLYSI0::FILENAAM : o.files[0];
     std::string why;
@@ -376,7 +383,7 @@ bool load(const std::string& cmd, const Options& o, tvdata::ObsReader& f, int& s
         return false;
     }
     const platform::FileInfo out = platform::standardOutput();
-    if ((!o.hasOut || o.out == "-") && out.kind == platform::FileKind::Regular && out.id == f.id()) {
+    if ((!o.hasOut || o.out == "-" || cmd == "repair") && out.kind == platform::FileKind::Regular && out.id == f.id()) {
         status = fail(cmd, "will not write to standard output: it is the observation file " + name + " itself");
         return false;
     }
@@ -412,18 +419,16 @@ bool openOutput(const std::string& cmd, const Options& o, const tvdata::ObsReade
     return true;
 }
 
-// Whether two output names lead to the same file ("-" is standard output).
+// Whether two output names lead to one place ("-" is standard output),
+// whether or not a file is there yet.
 bool sameOutput(const std::string& a, const std::string& b) {
     if (a == b) return true;
-    auto info = [](const std::string& n) {
-        platform::FileInfo i;
-        std::string ignored;
-        if (n == "-") return platform::standardOutput();
-        if (!platform::lookUp(n, i, ignored)) i.kind = platform::FileKind::Missing;
-        return i;
-    };
-    const platform::FileInfo x = info(a), y = info(b);
-    return x.kind != platform::FileKind::Missing && y.kind != platform::FileKind::Missing && x.id == y.id;
+    if (a != "-" && b != "-") return platform::samePlace(a, b);
+    platform::FileInfo i;
+    std::string ignored;
+    if (!platform::lookUp(a == "-" ? b : a, i, ignored)) return false;
+    const platform::FileInfo out = platform::standardOutput();
+    return i.kind != platform::FileKind::Missing && out.kind != platform::FileKind::Missing && i.id == out.id;
 }
 
 // Puts the output in place; false, with the message given, when any of it failed.
@@ -507,10 +512,14 @@ int command(std::vector<std::string> args) {
             out.abort();
             return fail(cmd, f.error());
         }
-        if (!finishOutput(cmd, o, out, status)) return status;
-        if (!mo.out.empty()) {
+        if (mo.out.empty()) {
+            if (!finishOutput(cmd, o, out, status)) return status;
+        } else {
+            // The CSV and its sidecar are put in place together or not at all.
             meta.write(tvdata::csvSidecar(o.csv, facts, {f.name(), hash.hex(), f.size()}, o.hasOut ? o.out : "-"));
-            if (!finishOutput(cmd, mo, meta, status)) return status;
+            if (!platform::OutFile::commitTogether(out, o.hasOut && o.out != "-" ? o.out : "to standard output", meta,
+                                                   mo.out, why))
+                return fail(cmd, "cannot write " + why);
         }
         std::fputs(tvdata::exportReport("csv", facts, f.name()).c_str(), stderr);
         if (o.csv.spread) std::fputs(tvdata::spreadReport("csv", spread).c_str(), stderr);
@@ -526,12 +535,10 @@ int command(std::vector<std::string> args) {
         if (!load(cmd, o, f, status) || !openOutput(cmd, o, &f, out, status)) return status;
         tvdata::ExportFacts facts;
         tvdata::SpreadFacts spread;
-        std::string bytes;
-        if (!tvdata::makeNetcdf(f, o.extra, facts, spread, bytes, why)) {
+        if (!tvdata::makeNetcdf(f, o.extra, facts, spread, out, why)) {
             out.abort();
             return fail(cmd, why);
         }
-        out.write(bytes);
         if (!finishOutput(cmd, o, out, status)) return status;
         std::fputs(tvdata::exportReport("netcdf", facts, f.name()).c_str(), stderr);
         std::fputs(tvdata::spreadReport("netcdf", spread).c_str(), stderr);

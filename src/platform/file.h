@@ -15,7 +15,14 @@ namespace platform {
 // number and the file index).
 struct FileId {
     uint64_t volume = 0, index = 0;
-    bool operator==(const FileId&) const = default;
+    // A volume that cannot be told (Windows, for a handle that may only be
+    // written, under wine): then the file index alone decides, and a file of
+    // the same index on another volume counts as the same file (a write is
+    // refused, never let through).
+    static constexpr uint64_t ANY_VOLUME = ~uint64_t{0};
+    bool operator==(const FileId& o) const {
+        return index == o.index && (volume == o.volume || volume == ANY_VOLUME || o.volume == ANY_VOLUME);
+    }
 };
 
 enum class FileKind {
@@ -38,6 +45,21 @@ bool lookUp(std::string_view name, FileInfo& info, std::string& why);
 
 // What standard output leads to; kind Missing when it is closed.
 FileInfo standardOutput();
+
+// Whether two names lead to one place, whether or not anything is there
+// yet: the same file when both are there; else the same name in the same
+// folder, links on the way followed ("new.csv", "./new.csv", "sub/../new.csv"
+// and the absolute name are one place), letter case ignored where the file
+// system ignores it (Windows). False when either cannot be told.
+bool samePlace(std::string_view a, std::string_view b);
+
+// The observation file under a name of its own: torvelin-snap --data FILE
+// has the program, which opens TORVELIN.VSs, open FILE itself (no link, no
+// copy). From then on opening or looking for `name` means `file`; an empty
+// `file` undoes it.
+void openInstead(std::string_view name, std::string_view file);
+// What opening `name` opens: the file given to openInstead, else `name`.
+std::string opened(std::string_view name);
 
 // A file opened for reading in binary mode.
 class InFile {
@@ -125,9 +147,22 @@ public:
     // Gives up: the temporary file is removed, the name keeps what it had.
     void abort();
 
+    // Puts two files in place together (a CSV and its sidecar): both are
+    // written out and made durable first, and only when both are whole are
+    // they renamed, one right after the other, while no other run of ours
+    // puts a file into the first one's folder. When either fails, neither
+    // is put in place and `why` names the one that failed ("NAME: reason"
+    // with the names given). What goes to standard output or a device is
+    // written as it comes and cannot be taken back.
+    static bool commitTogether(OutFile& a, std::string_view nameA, OutFile& b, std::string_view nameB,
+                               std::string& why);
+
 private:
     bool flush();
     void finish();
+    // commit() in two halves: written out, durable and closed; then renamed.
+    bool ready(std::string& why);
+    bool place(std::string& why);
 
     static constexpr intptr_t INVALID = -1;
     intptr_t handle_ = INVALID;
@@ -136,6 +171,24 @@ private:
     int slot_ = -1;              // entry in the list of temporary files to remove on a signal
     std::string temp_, final_;   // names within the folder
     std::string buffer_, error_;
+};
+
+// A folder held by one run (torvelin-snap --out): a second run asking for the
+// same folder is refused while the first lasts. Released when the holder is
+// destroyed or the process ends, however it ends; nothing is made in the
+// folder.
+class FolderLock {
+public:
+    FolderLock() = default;
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    // False, with `why`, when another run holds it ("in use by another
+    // run") or it cannot be held (the system's reason).
+    bool take(std::string_view folder, std::string& why);
+
+private:
+    intptr_t handle_ = -1;
 };
 
 // The current folder, for messages; "." when it cannot be told.

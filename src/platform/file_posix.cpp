@@ -1,6 +1,7 @@
 // File access on POSIX systems.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -51,7 +52,7 @@ struct Pending {
 constexpr int SLOTS = 8;
 Pending PENDING[SLOTS];
 
-constexpr int SIGNALS[] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM, SIGXFSZ};
+constexpr int SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGXFSZ};
 constexpr int NSIGNALS = sizeof SIGNALS / sizeof SIGNALS[0];
 struct sigaction PREVIOUS[NSIGNALS];
 bool CAUGHT[NSIGNALS];
@@ -133,6 +134,17 @@ std::string tempName() {
 
 // ---- names ------------------------------------------------------------------
 
+namespace {
+std::string INSTEADOF, INSTEAD;
+}
+
+void openInstead(std::string_view name, std::string_view file) {
+    INSTEADOF = file.empty() ? "" : std::string(name);
+    INSTEAD = file;
+}
+
+std::string opened(std::string_view name) { return !INSTEAD.empty() && name == INSTEADOF ? INSTEAD : std::string(name); }
+
 bool lookUp(std::string_view name, FileInfo& info, std::string& why) {
     info = FileInfo{};
     const std::string path(name);
@@ -147,6 +159,56 @@ bool lookUp(std::string_view name, FileInfo& info, std::string& why) {
     if (errno == ENOENT) return true;
     why = std::strerror(errno);
     return false;
+}
+
+namespace {
+
+// Where a name leads: the file when it is there, else the folder it would
+// be made in and its name there. False when it cannot be told.
+struct Place {
+    bool there = false;
+    FileId id;
+    std::string leaf;
+};
+bool placeOf(std::string path, Place& p) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            // A link, maybe to nothing yet: where it leads.
+            char target[4096];
+            const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+            if (n <= 0) return false;
+            const std::string t(target, static_cast<size_t>(n));
+            const size_t slash = path.rfind('/');
+            path = t[0] == '/' || slash == std::string::npos ? t : path.substr(0, slash + 1) + t;
+            continue;
+        }
+        if (stat(path.c_str(), &st) == 0) {
+            p.there = true;
+            p.id = identity(st);
+            return true;
+        }
+        if (errno != ENOENT) return false;
+        const size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        p.leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+        if (stat(folder.c_str(), &st) != 0) return false;
+        p.id = identity(st);
+#ifdef _PC_CASE_SENSITIVE
+        if (pathconf(folder.c_str(), _PC_CASE_SENSITIVE) == 0)
+            for (char& c : p.leaf) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+#endif
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool samePlace(std::string_view a, std::string_view b) {
+    Place x, y;
+    if (!placeOf(std::string(a), x) || !placeOf(std::string(b), y)) return false;
+    return x.there == y.there && x.id == y.id && x.leaf == y.leaf;
 }
 
 FileInfo standardOutput() {
@@ -165,7 +227,7 @@ InFile::~InFile() { close(); }
 
 bool InFile::open(std::string_view name, std::string& why) {
     close();
-    const std::string path(name);
+    const std::string path(opened(name));
     // Not blocking: a pipe by that name would otherwise wait for a writer for ever.
     const int fd = keepOffStandard(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd < 0) {
@@ -229,6 +291,8 @@ bool OutFile::open(std::string_view name, Mode mode, std::string& why) {
     std::string target = path;  // the name the temporary file is renamed to
     struct stat st {};
     bool replacing = false;     // a regular file is there: keep its permissions and owner
+    if (!path.empty() && path.back() == '/' && !(stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+        return why = "the name ends in '/', as a folder's does, and no folder of that name is there", false;
     if (mode == Mode::Given) {
         if (stat(path.c_str(), &st) == 0) {
             if (S_ISDIR(st.st_mode)) return why = std::strerror(EISDIR), false;
@@ -270,7 +334,7 @@ bool OutFile::open(std::string_view name, Mode mode, std::string& why) {
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
     final_ = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (final_.empty() || final_ == "." || final_ == "..") return why = std::strerror(EISDIR), false;
+    if (final_.empty() || final_ == "." || final_ == "..") return final_.clear(), why = std::strerror(EISDIR), false;
 #ifdef O_PATH
     const int folderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 #else
@@ -351,7 +415,7 @@ bool OutFile::flush() {
     return true;
 }
 
-bool OutFile::commit(std::string& why) {
+bool OutFile::ready(std::string& why) {
     auto failed = [&](const std::string& reason) {
         why = reason;
         if (error_.empty()) error_ = reason;
@@ -359,21 +423,56 @@ bool OutFile::commit(std::string& why) {
         return false;
     };
     if (!flush()) return failed(error_);
-    if (!temp_.empty()) {
+    if (handle_ != INVALID && (own_ || !temp_.empty())) {
         const int fd = static_cast<int>(handle_);
-        if (fsync(fd) != 0) return failed(std::strerror(errno));
-        handle_ = INVALID;
-        if (::close(fd) != 0) return failed(std::strerror(errno));
-        if (renameat(static_cast<int>(folder_), temp_.c_str(), static_cast<int>(folder_), final_.c_str()) != 0)
-            return failed(std::strerror(errno));
-        temp_.clear();
-    } else if (own_) {
-        const int fd = static_cast<int>(handle_);
+        if (!temp_.empty() && fsync(fd) != 0) return failed(std::strerror(errno));
         handle_ = INVALID;
         if (::close(fd) != 0) return failed(std::strerror(errno));
     }
+    return true;
+}
+
+bool OutFile::place(std::string& why) {
+    if (!temp_.empty()) {
+        if (renameat(static_cast<int>(folder_), temp_.c_str(), static_cast<int>(folder_), final_.c_str()) != 0) {
+            why = std::strerror(errno);
+            if (error_.empty()) error_ = why;
+            abort();
+            return false;
+        }
+        temp_.clear();
+    }
     finish();
     return true;
+}
+
+bool OutFile::commit(std::string& why) { return ready(why) && place(why); }
+
+bool OutFile::commitTogether(OutFile& a, std::string_view nameA, OutFile& b, std::string_view nameB,
+                             std::string& why) {
+    auto failed = [&](std::string_view name, const std::string& reason) {
+        why = std::string(name) + ": " + reason;
+        a.abort();
+        b.abort();
+        return false;
+    };
+    std::string reason;
+    if (!a.ready(reason)) return failed(nameA, reason);
+    if (!b.ready(reason)) return failed(nameB, reason);
+    // Other runs writing the same pair wait for these two renames: the pair
+    // in place is always one run's.
+    int lock = -1;
+    if (!a.temp_.empty()) {
+        lock = openat(static_cast<int>(a.folder_), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (lock >= 0) {
+            while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    const bool ok = a.place(reason) || (failed(nameA, reason), false);
+    const bool both = ok && (b.place(reason) || (failed(nameB, reason), false));
+    if (lock >= 0) ::close(lock);
+    return both;
 }
 
 void OutFile::abort() {
@@ -402,7 +501,7 @@ void OutFile::finish() {
 
 bool exists(std::string_view name) {
     struct stat st {};
-    return lstat(std::string(name).c_str(), &st) == 0;
+    return lstat(opened(name).c_str(), &st) == 0;
 }
 
 std::string otherLetterCase(std::string_view name) {
@@ -422,6 +521,26 @@ std::string otherLetterCase(std::string_view name) {
     }
     closedir(dir);
     return found;
+}
+
+FolderLock::~FolderLock() {
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+bool FolderLock::take(std::string_view folder, std::string& why) {
+    const int fd = keepOffStandard(::open(std::string(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd < 0) return why = std::strerror(errno), false;
+    int r;
+    while ((r = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (r != 0) {
+        const int err = errno;
+        ::close(fd);
+        return why = err == EWOULDBLOCK ? "in use by another run (the frames of two runs would mix)" : std::strerror(err),
+               false;
+    }
+    handle_ = fd;
+    return true;
 }
 
 std::string currentFolder() {

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "file.h"
@@ -85,9 +86,26 @@ FileInfo describeHandle(HANDLE f) {
     info.kind = FileKind::Other;
     if (type == FILE_TYPE_DISK) {
         BY_HANDLE_FILE_INFORMATION bh{};
+        FILE_ID_INFO fi{};
+        FILE_STANDARD_INFO si{};
         if (GetFileInformationByHandle(f, &bh)) {
             info.kind = (bh.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Folder : FileKind::Regular;
             info.id = identity(bh);
+        } else if (GetFileInformationByHandleEx(f, FileIdInfo, &fi, sizeof fi) &&
+                   GetFileInformationByHandleEx(f, FileStandardInfo, &si, sizeof si)) {
+            // A handle that may only be written (a shell's >>, or the one
+            // wine makes of a Linux shell's) may not read the attributes:
+            // its identity asked as needs no such right. The index is the
+            // low half of the file id; the volume's serial number the low
+            // half of its 64 bits, as GetFileInformationByHandle gives it.
+            uint64_t index = 0;
+            std::memcpy(&index, fi.FileId.Identifier, sizeof index);
+            uint64_t volume = fi.VolumeSerialNumber & 0xFFFFFFFFu;
+            DWORD serial = 0;
+            if (volume == 0 && GetVolumeInformationByHandleW(f, nullptr, 0, &serial, nullptr, nullptr, nullptr, 0))
+                volume = serial;
+            info.kind = si.Directory ? FileKind::Folder : FileKind::Regular;
+            info.id = {volume ? volume : FileId::ANY_VOLUME, index};
         }
     }
     return info;
@@ -144,6 +162,17 @@ std::wstring folderOf(const std::wstring& path) {
 
 // ---- names ------------------------------------------------------------------
 
+namespace {
+std::string INSTEADOF, INSTEAD;
+}
+
+void openInstead(std::string_view name, std::string_view file) {
+    INSTEADOF = file.empty() ? "" : std::string(name);
+    INSTEAD = file;
+}
+
+std::string opened(std::string_view name) { return !INSTEAD.empty() && name == INSTEADOF ? INSTEAD : std::string(name); }
+
 bool lookUp(std::string_view name, FileInfo& info, std::string& why) {
     info = FileInfo{};
     const std::wstring path = wide(name);
@@ -177,11 +206,32 @@ bool lookUp(std::string_view name, FileInfo& info, std::string& why) {
 
 FileInfo standardOutput() { return describeHandle(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
+bool samePlace(std::string_view a, std::string_view b) {
+    FileInfo x, y;
+    std::string why;
+    if (!lookUp(a, x, why) || !lookUp(b, y, why)) return false;
+    if (x.kind != FileKind::Missing || y.kind != FileKind::Missing)
+        return x.kind != FileKind::Missing && y.kind != FileKind::Missing && x.id == y.id;
+    // Neither is there yet: the full names, ".\\", "..\\" and "/" resolved,
+    // compared as the file system compares them, without regard to case.
+    auto full = [](std::string_view n) {
+        const std::wstring w = wide(n);
+        const DWORD size = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
+        std::wstring f(size, L'\0');
+        const DWORD got = size ? GetFullPathNameW(w.c_str(), size, f.data(), nullptr) : 0;
+        f.resize(got < size ? got : 0);
+        return f;
+    };
+    const std::wstring fa = full(a), fb = full(b);
+    return !fa.empty() && CompareStringOrdinal(fa.c_str(), static_cast<int>(fa.size()), fb.c_str(),
+                                               static_cast<int>(fb.size()), TRUE) == CSTR_EQUAL;
+}
+
 InFile::~InFile() { close(); }
 
 bool InFile::open(std::string_view name, std::string& why) {
     close();
-    const std::wstring path = wide(name);
+    const std::wstring path = wide(opened(name));
     if (path.empty()) {
         why = reason(ERROR_FILE_NOT_FOUND);
         return false;
@@ -273,6 +323,10 @@ bool OutFile::open(std::string_view name, Mode mode, std::string& why) {
     FileInfo there;
     if (!lookUp(name, there, why)) return false;
     if (there.kind == FileKind::Folder) return why = "Is a directory", false;
+    if (path.back() == L'/' || path.back() == L'\\')
+        return why = "the name ends in '" + std::string(1, static_cast<char>(path.back())) +
+                     "', as a folder's does, and no folder of that name is there",
+               false;
     if (mode == Mode::Given && there.kind != FileKind::Missing) {
         const FileInfo out = standardOutput();
         if (out.kind == FileKind::Regular && there.kind == FileKind::Regular && out.id == there.id) {
@@ -345,7 +399,7 @@ bool OutFile::flush() {
     return true;
 }
 
-bool OutFile::commit(std::string& why) {
+bool OutFile::ready(std::string& why) {
     auto failed = [&](const std::string& text) {
         why = text;
         if (error_.empty()) error_ = text;
@@ -353,22 +407,65 @@ bool OutFile::commit(std::string& why) {
         return false;
     };
     if (!flush()) return failed(error_);
-    if (!temp_.empty()) {
+    if (handle_ != INVALID && (own_ || !temp_.empty())) {
         HANDLE f = h(handle_);
-        if (!FlushFileBuffers(f)) return failed(reason(GetLastError()));
-        handle_ = INVALID;
-        if (!CloseHandle(f)) return failed(reason(GetLastError()));
-        const std::wstring from = wide(temp_), to = wide(final_);
-        if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return failed(reason(GetLastError()));
-        temp_.clear();
-    } else if (own_) {
-        HANDLE f = h(handle_);
+        if (!temp_.empty() && !FlushFileBuffers(f)) return failed(reason(GetLastError()));
         handle_ = INVALID;
         if (!CloseHandle(f)) return failed(reason(GetLastError()));
     }
+    return true;
+}
+
+bool OutFile::place(std::string& why) {
+    if (!temp_.empty()) {
+        const std::wstring from = wide(temp_), to = wide(final_);
+        if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            why = reason(GetLastError());
+            if (error_.empty()) error_ = why;
+            abort();
+            return false;
+        }
+        temp_.clear();
+    }
     finish();
     return true;
+}
+
+bool OutFile::commit(std::string& why) { return ready(why) && place(why); }
+
+bool OutFile::commitTogether(OutFile& a, std::string_view nameA, OutFile& b, std::string_view nameB,
+                             std::string& why) {
+    auto failed = [&](std::string_view name, const std::string& text) {
+        why = std::string(name) + ": " + text;
+        a.abort();
+        b.abort();
+        return false;
+    };
+    std::string text;
+    if (!a.ready(text)) return failed(nameA, text);
+    if (!b.ready(text)) return failed(nameB, text);
+    // Other runs writing the same pair wait for these two renames: a mutex
+    // named by the first one's folder (its volume and index).
+    HANDLE mutex = nullptr;
+    if (!a.temp_.empty()) {
+        FileInfo folder;
+        std::string ignored;
+        const std::wstring w = wide(a.temp_);
+        const std::string dir = narrow(w.data(), static_cast<int>(folderOf(w).size()));
+        if (lookUp(dir.empty() ? "." : dir, folder, ignored) && folder.kind == FileKind::Folder) {
+            const std::wstring id = L"Local\\torvelin-out-" + std::to_wstring(folder.id.volume) + L"-" +
+                                    std::to_wstring(folder.id.index);
+            mutex = CreateMutexW(nullptr, FALSE, id.c_str());
+            if (mutex) WaitForSingleObject(mutex, INFINITE);
+        }
+    }
+    const bool ok = a.place(text) || (failed(nameA, text), false);
+    const bool both = ok && (b.place(text) || (failed(nameB, text), false));
+    if (mutex) {
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    }
+    return both;
 }
 
 void OutFile::abort() {
@@ -396,12 +493,38 @@ void OutFile::finish() {
 }
 
 bool exists(std::string_view name) {
-    const std::wstring path = wide(name);
+    const std::wstring path = wide(opened(name));
     return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // Names on Windows do not depend on letter case.
 std::string otherLetterCase(std::string_view) { return ""; }
+
+FolderLock::~FolderLock() {
+    if (handle_ != -1) {
+        ReleaseMutex(h(handle_));
+        CloseHandle(h(handle_));
+    }
+}
+
+bool FolderLock::take(std::string_view folder, std::string& why) {
+    // A mutex named by the folder's identity: Windows releases it when the
+    // process ends, however it ends.
+    FileInfo info;
+    if (!lookUp(folder, info, why)) return false;
+    if (info.kind != FileKind::Folder) return why = reason(ERROR_DIRECTORY), false;
+    const std::wstring id = L"Local\\torvelin-folder-" + std::to_wstring(info.id.volume) + L"-" +
+                            std::to_wstring(info.id.index);
+    HANDLE m = CreateMutexW(nullptr, FALSE, id.c_str());
+    if (!m) return why = reason(GetLastError()), false;
+    const DWORD got = WaitForSingleObject(m, 0);
+    if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) {
+        CloseHandle(m);
+        return why = "in use by another run (the frames of two runs would mix)", false;
+    }
+    handle_ = reinterpret_cast<intptr_t>(m);
+    return true;
+}
 
 std::string currentFolder() {
     const DWORD n = GetCurrentDirectoryW(0, nullptr);

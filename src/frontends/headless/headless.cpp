@@ -10,8 +10,24 @@ namespace {
 bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 }  // namespace
 
+namespace {
+// 2,000,000,001
+std::string grouped(long long n) {
+    const std::string d = std::to_string(n);
+    std::string r;
+    for (size_t i = 0; i < d.size(); ++i) {
+        if (i > 0 && (d.size() - i) % 3 == 0) r += ',';
+        r += d[i];
+    }
+    return r;
+}
+}  // namespace
+
 bool parseKeyScript(std::string_view text, std::vector<ScriptStep>& steps, std::string& why) {
     steps.clear();
+    // Every token is read before a script too long is refused, so that the
+    // message names the whole script's count, not the token it passed at.
+    constexpr long long CAP = 1'000'000'000'000'000'000LL;
     long long total = 0;
     size_t i = 0;
     while (i < text.size()) {
@@ -28,26 +44,30 @@ bool parseKeyScript(std::string_view text, std::vector<ScriptStep>& steps, std::
             step.ahead = true;
             tok.remove_prefix(6);
         }
-        long repeat = 1;
+        long long repeat = 1;
         const size_t star = tok.rfind('*');
         if (star != std::string_view::npos && star > 0 && star + 1 < tok.size()) {
             std::string_view n = tok.substr(star + 1);
             auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), repeat);
-            if (ec != std::errc() || end != n.data() + n.size() || repeat < 0 || repeat > 10'000'000) {
+            const bool digits = n.find_first_not_of("0123456789") == std::string_view::npos;
+            if (digits && ec == std::errc::result_out_of_range) repeat = CAP;
+            else if (ec != std::errc() || end != n.data() + n.size() || repeat < 0) {
                 why = "bad repeat count in '" + std::string(tok) + "'";
                 return false;
             }
             tok = tok.substr(0, star);
         }
         if (!tokenCodes(tok, step.codes, why)) return false;
-        total += repeat;
-        if (total > MAX_KEYS) {
-            why = "the key script holds more than " + std::to_string(MAX_KEYS) + " keys";
-            return false;
-        }
-        if (repeat == 0) continue;
-        step.count = repeat;
+        total = total > CAP - repeat ? CAP : total + repeat;
+        if (repeat == 0 || total > MAX_KEYS) continue;
+        step.count = static_cast<long>(repeat);
         steps.push_back(std::move(step));
+    }
+    if (total > MAX_KEYS) {
+        steps.clear();
+        why = "the key script holds " + std::string(total >= CAP ? "more than " : "") + grouped(total) +
+              " keys; a script holds at most " + grouped(MAX_KEYS);
+        return false;
     }
     return true;
 }

@@ -21,9 +21,10 @@ struct ScriptStep {
 
 // Parses a key script: tokens separated by white space (blanks, tabs, line
 // ends of any system), each optionally "ahead:" and optionally followed by
-// "*N" (N up to 10,000,000). A token stays one step however often it repeats,
-// so a script's memory does not grow with its counts. False, with `why`, on a
-// bad token or a script of more than MAX_KEYS presses.
+// "*N". A token stays one step however often it repeats, so a script's
+// memory does not grow with its counts. False, with `why`, on a bad token or
+// a script of more than MAX_KEYS presses (the message names the script's
+// whole count).
 bool parseKeyScript(std::string_view text, std::vector<ScriptStep>& steps, std::string& why);
 constexpr long long MAX_KEYS = 2'000'000'000;
 

@@ -8,7 +8,6 @@
 #include <exception>
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <new>
 #include <string>
 
@@ -16,6 +15,8 @@
 #include "version.h"
 #include "headless.h"
 #include "png.h"
+#include "platform/file.h"
+#include "platform/printable.h"
 #include "snapdate.h"
 #include "UNTLYSI0.h"
 
@@ -27,12 +28,13 @@ const char USAGE[] =
     "                     [--view 1|2] [--language nl|en|de] --date YYYY-MM-DD\n"
     "                     [--to YYYY-MM-DD --every Nd|Nm|Ny]\n"
     "Runs the viewer headless on DIR/TORVELIN.VSs (default: the current folder) or\n"
-    "on FILE of any name, and writes the screen as OUT/frame-NNN.png (default OUT:\n"
-    "./snap) every time it waits for a key: frame 000 is the first screen, frame k\n"
-    "the one after key k.\n"
+    "on FILE of any name (opened as it is: nothing is made anywhere), and writes\n"
+    "the screen as OUT/frame-NNN.png (default OUT: ./snap) every time it waits for\n"
+    "a key: frame 000 is the first screen, frame k the one after key k. One run at\n"
+    "a time writes into OUT: a second one is refused while the first lasts.\n"
     "Frame numbers have 3 digits, more when the script holds 1000 keys or more, so\n"
     "that the names sort in the order of the run. Frames of an earlier run in OUT\n"
-    "(frame-DIGITS.png) are removed when the first frame is written.\n"
+    "(frame-DIGITS.png) are removed once the first frame is written.\n"
     "TOKENS, separated by white space: up down left right enter esc space tab\n"
     "backspace home end pgup pgdn ins del f1..f12 ctrl-left ctrl-right ctrl-up\n"
     "ctrl-down alt-f4 close, a single character (a H 7 #), 0xNN for one raw code;\n"
@@ -59,31 +61,21 @@ const char USAGE[] =
     "stderr with the nearest that works; a single --date then ends with status 2\n"
     "and no frame, a range skips it and ends with status 1.\n";
 
-// A private folder holding a link named TORVELIN.VSs to a --data FILE of
-// another name; removed at the end and on Ctrl+C or SIGTERM (there with the
-// C library's remove(), which a signal handler can call).
-char linkName[4096], linkFolder[4096];
-void removeLinkFolder() {
-    if (linkName[0]) std::remove(linkName);
-    if (linkFolder[0]) std::remove(linkFolder);
-    linkName[0] = linkFolder[0] = 0;
-}
-
-// Ctrl+C and SIGTERM end the run at once, with the usual status.
-void onSignal(int sig) {
-    removeLinkFolder();
-    std::_Exit(128 + sig);
-}
+// Ctrl+C and SIGTERM end the run at once, with the usual status (a frame
+// being written is removed by the file layer first).
+void onSignal(int sig) { std::_Exit(128 + sig); }
 
 // A usage error: what is wrong, then how to use the tool.
+// Messages name files and repeat arguments: their control characters are
+// shown as \xNN, never sent to the terminal.
 int bad(const std::string& why) {
-    std::fprintf(stderr, "torvelin-snap: %s\n%s", why.c_str(), USAGE);
+    std::fprintf(stderr, "torvelin-snap: %s\n%s", platform::printable(why).c_str(), USAGE);
     return 2;
 }
 
 // Anything else: one line.
 int fail(const std::string& why, int status) {
-    std::fprintf(stderr, "torvelin-snap: %s\n", why.c_str());
+    std::fprintf(stderr, "torvelin-snap: %s\n", platform::printable(why).c_str());
     return status;
 }
 
@@ -116,8 +108,9 @@ struct Screen {
 constexpr Screen SCREENS[5] = {
     {"listing", 1, true}, {"operation", 2, true}, {"balance", 3, true}, {"piezometers", 4, false}, {"wells", 5, false}};
 
-// --data as a folder, or a file: TORVELIN.VSs in its own folder, any other
-// name through a link in a private folder. Sets `folder` and `file`.
+// --data as a folder, or a file: TORVELIN.VSs in its own folder; any other
+// name is opened by the file layer in its place, with no link and nothing
+// made anywhere. Sets `folder` (where the run goes) and `file`.
 bool dataPlace(const std::string& data, fs::path& folder, fs::path& file, std::string& why) {
     std::error_code ec;
     const fs::file_status st = fs::status(data, ec);
@@ -133,28 +126,13 @@ bool dataPlace(const std::string& data, fs::path& folder, fs::path& file, std::s
         folder = file.parent_path();
         return true;
     }
-    // The viewer would name the private folder; said here of the file itself.
+    // Said here of the file as the user named it.
     if (fs::file_size(file, ec) < static_cast<uintmax_t>(UNTLYSI0::RECLEN) && !ec)
         return why = "--data " + data + ": holds no complete 96-byte record", false;
-    const fs::path tmp = fs::temp_directory_path(ec);
-    if (ec) return why = "--data " + data + ": no temporary folder for a link to it: " + ec.message(), false;
-    for (unsigned k = 0; k < 100; ++k) {
-        const fs::path dir = tmp / ("torvelin-snap-" + std::to_string(std::random_device{}()));
-        if (!fs::create_directory(dir, ec)) continue;
-        fs::permissions(dir, fs::perms::owner_all, ec);
-        std::snprintf(linkFolder, sizeof linkFolder, "%s", dir.string().c_str());
-        const fs::path link = dir / UNTLYSI0::FILENAAM;
-        fs::create_symlink(file, link, ec);
-        if (ec) {
-            removeLinkFolder();
-            return why = "--data " + data + ": cannot make a link to it in " + dir.string() + ": " + ec.message(), false;
-        }
-        std::snprintf(linkName, sizeof linkName, "%s", link.string().c_str());
-        folder = dir;
-        file = link;
-        return true;
-    }
-    return why = "--data " + data + ": cannot make a private folder in " + tmp.string(), false;
+    folder = fs::current_path(ec);
+    if (ec) return why = "--data " + data + ": " + ec.message(), false;
+    platform::openInstead(UNTLYSI0::FILENAAM, file.string());
+    return true;
 }
 
 struct Options {
@@ -354,17 +332,13 @@ int snap(int argc, char** argv) {
     fs::path folder, dataFile;
     if (!dataPlace(o.data, folder, dataFile, why)) return fail(why, 2);
     o.shown = fs::is_directory(o.data, ec) ? (fs::path(o.data) / UNTLYSI0::FILENAAM).string() : o.data;
-    struct Cleanup {
-        ~Cleanup() {
-            std::error_code ignored;
-            if (linkName[0]) fs::remove(linkName, ignored);
-            if (linkFolder[0]) fs::remove(linkFolder, ignored);
-            linkName[0] = linkFolder[0] = 0;
-        }
-    } cleanup;
     fs::create_directories(outDir, ec);
     if (ec) return fail("--out " + o.out + ": " + ec.message(), 2);
     if (!fs::is_directory(outDir, ec)) return fail("--out " + o.out + ": not a folder", 2);
+    // One run at a time in a folder: the frames of two would mix. Held until
+    // the process ends, however it ends; nothing is left in the folder.
+    platform::FolderLock held;
+    if (!held.take(outDir.string(), why)) return fail("--out " + o.out + ": " + why, 2);
     fs::current_path(folder, ec);
     if (ec) return fail("--data " + o.data + ": " + ec.message(), 2);
     // Ctrl+C and SIGTERM end the run at once: nothing is held that could be lost.
@@ -375,20 +349,6 @@ int snap(int argc, char** argv) {
     bool writeFailed = false;
     const long scale = o.scale;
     platform::HeadlessDisplay display(std::move(script), [&](const platform::Pixels& pix, int frame, int beeps) {
-        if (frame == 0) {
-            // The observation file opened and the first screen stands: only
-            // now do the frames of an earlier run go, which would mix with these.
-            for (const auto& entry : fs::directory_iterator(outDir, ec)) {
-                const std::string name = entry.path().filename().string();
-                std::error_code rec;
-                if (!frameName(name) || entry.symlink_status(rec).type() == fs::file_type::directory) continue;
-                if (!fs::remove(entry.path(), rec) && rec) {
-                    fail("cannot remove " + entry.path().string() + " of an earlier run: " + rec.message(), 1);
-                    writeFailed = true;
-                    throw platform::Halt{1, platform::HaltReason::FrameNotWritten};
-                }
-            }
-        }
         char name[40];
         std::snprintf(name, sizeof name, "frame-%0*d.png", width, frame);
         std::string err;
@@ -396,6 +356,21 @@ int snap(int argc, char** argv) {
             fail("cannot write " + err, 1);
             writeFailed = true;
             throw platform::Halt{1, platform::HaltReason::FrameNotWritten};
+        }
+        if (frame == 0) {
+            // The first frame of this run is safely written: only now do the
+            // frames of an earlier run go, which would mix with these.
+            for (const auto& entry : fs::directory_iterator(outDir, ec)) {
+                const std::string other = entry.path().filename().string();
+                std::error_code rec;
+                if (!frameName(other) || other == name || entry.symlink_status(rec).type() == fs::file_type::directory)
+                    continue;
+                if (!fs::remove(entry.path(), rec) && rec) {
+                    fail("cannot remove " + entry.path().string() + " of an earlier run: " + rec.message(), 1);
+                    writeFailed = true;
+                    throw platform::Halt{1, platform::HaltReason::FrameNotWritten};
+                }
+            }
         }
         std::printf("%s\tbeeps=%d\n", name, beeps);
         if (!stdoutWritten()) {
