@@ -2,7 +2,9 @@
 // picks the command and its options, the rest is the observation file:
 //   bits 0-2  check text, check json, check csv, repair, csv wide, csv long,
 //             summary, check text with --max 1
-//   bit 3     --crlf for csv; --max 2 for repair
+//   bit 3     --crlf for csv; --max 2 for repair; --by month for summary
+//   bit 4     --dammed spread for csv
+//   bits 4-6  summary: the format (text, csv, json) and the hydrological year
 // What each must hold whatever the file: check ends with 0, 1 or 2, its JSON
 // Lines are one object a line, with no control character and no C1 or line
 // separator character that would split a line in other tools; its CSV and the
@@ -19,6 +21,7 @@
 
 #include "data_common.h"
 #include "data_export.h"
+#include "data_summary.h"
 
 namespace {
 
@@ -137,8 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tvdata::CsvOptions o;
         o.longFormat = what == 5;
         o.crlf = option;
+        o.spread = data[0] & 16;
         tvdata::ExportFacts facts;
-        tvdata::writeCsv(f, out, o, facts);
+        tvdata::SpreadFacts spread;
+        tvdata::writeCsv(f, out, o, facts, spread);
         if (!f.error().empty() || !out.commit(why)) __builtin_trap();
         if (facts.records != records) __builtin_trap();
         const std::string text = readFile("out");
@@ -151,9 +156,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         plainText(meta, false);
         return 0;
     }
-    long undated = 0;
-    const std::string text = tvdata::makeSummary(f, undated);
-    if (!f.error().empty() || undated < 0 || undated > records) __builtin_trap();
+    tvdata::SummaryOptions so;
+    so.format = (data[0] >> 4) % 3;
+    so.byMonth = data[0] & 8;
+    so.startMonth = data[0] & 64 ? 4 : 1;
+    tvdata::ExportFacts facts;
+    tvdata::SpreadFacts spread;
+    const std::string text = tvdata::makeSummary(f, so, facts, spread);
+    if (!f.error().empty() || facts.records != records) __builtin_trap();
+    plainText(text, false);
     out.abort();
     return 0;
 }

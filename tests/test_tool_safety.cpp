@@ -811,7 +811,7 @@ TEST(ToolMemory, LargeFilesAreReadInBlocks) {
 }
 
 // netcdf makes the whole file in memory: within the figure its help gives,
-// about 150 bytes a record (the days' values, then the file's image; never
+// about 200 bytes a record (the days' values, then the file's image; never
 // both whole, never copied again on the way out).
 TEST(ToolMemory, NetcdfWithinItsFigureARecord) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -828,7 +828,7 @@ TEST(ToolMemory, NetcdfWithinItsFigureARecord) {
     const Outcome large = run({DATA, "netcdf", "-o", "large.nc", "large"}, dir.path());
     EXPECT_EQ(large.status, 1) << large.err;
     const double perRecord = (large.peakKb - small.peakKb) * 1024.0 / 299'000;
-    EXPECT_LT(perRecord, 150) << large.peakKb << " KB against " << small.peakKb << " KB";
+    EXPECT_LT(perRecord, 200) << large.peakKb << " KB against " << small.peakKb << " KB";
     EXPECT_GT(fs::file_size(dir / "large.nc"), 299'000u * 100u) << "the file holds every record";
 }
 

@@ -81,7 +81,7 @@ struct SourceFacts {
 };
 std::string csvSidecar(const CsvOptions& o, const ExportFacts& facts, const SourceFacts& src, const std::string& csvName);
 
-// Makes the netCDF file in memory and writes its bytes to `out` (about 130
+// Makes the netCDF file in memory and writes its bytes to `out` (about 190
 // bytes a record at the peak: the days' values, handed to the library one
 // variable at a time, then the file's image); false with the reason when the
 // library failed or memory ran out. Without netCDF in the build it says so.

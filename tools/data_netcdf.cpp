@@ -80,8 +80,6 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
     std::vector<signed char> dateFlag;
     std::vector<std::vector<double>> values(ns), spreads(4);
     std::vector<std::vector<signed char>> flags(5);  // rain, NN1..NN4
-    // Each column holds exactly the file's records: no vector grows by doubling.
-    const size_t n = static_cast<size_t>(f.size() / UNTLYSI0::RECLEN);
     time.reserve(n);
     record.reserve(n);
     dateFlag.reserve(n);

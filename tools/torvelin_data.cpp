@@ -184,11 +184,10 @@ const char* const NETCDF_HELP =
     "  --station-lat DEG --station-lon DEG  the station's position: the file\n"
     "            becomes a CF timeSeries with lat, lon and a station variable\n"
     "\n"
-    "The whole file is made in memory (at most about 150 bytes a record) and then
-    "written; when memory runs out it says so (status 2) and writes nothing.
-    "Status as csv. Without netCDF in the build (on Windows too): status 2 and
-    "one line saying so, pointing to xlsx and csv.
-";
+    "The whole file is made in memory (at most about 200 bytes a record) and then\n"
+    "written; when memory runs out it says so (status 2) and writes nothing.\n"
+    "Status as csv. Without netCDF in the build (on Windows too): status 2 and\n"
+    "one line saying so, pointing to xlsx and csv.\n";
 
 const char* const REPAIR_HELP =
     "usage: torvelin-data repair FILE -o OUT [--max N]\n"
