@@ -6,6 +6,8 @@
 #                UndefinedBehaviorSanitizer (build-asan); and a build with clang
 #                (build-clang)
 # make web     - builds the viewer for web browsers into build-web/, one static folder
+#                that works offline once visited, and build-web/torvelin.html, the
+#                whole viewer in one file that opens from disk
 # make package - the Debian package in build/package (and the Windows zip and the
 #                web folder beside it when those are built)
 # make bench   - measures the screens' passes and the window's frame cost (not a test)
@@ -76,7 +78,15 @@ web: deps
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_CMAKE) -j$(JOBS)
 	rm -rf $(WEB_BUILD).new && mkdir -p $(WEB_BUILD).new
-	cp src/frontends/web/index.html $(WEB_CMAKE)/torvelin.js $(WEB_CMAKE)/torvelin.wasm data/TORVELIN.VSs $(WEB_BUILD).new/
+	cp src/frontends/web/index.html src/frontends/web/page.css src/frontends/web/page.js \
+	   src/frontends/web/manifest.webmanifest $(WEB_CMAKE)/torvelin.js $(WEB_CMAKE)/torvelin.wasm \
+	   data/TORVELIN.VSs $(WEB_BUILD).new/
+	convert packaging/torvelin.png -resize 192x192 $(WEB_BUILD).new/icon-192.png
+	convert packaging/torvelin.png -filter point -resize 512x512 $(WEB_BUILD).new/icon-512.png
+	convert packaging/torvelin.png -resize 32x32 $(WEB_BUILD).new/favicon.png
+	sed "s/@VERSION@/$$(cd $(WEB_BUILD).new && cat * | sha256sum | cut -c1-16)/" src/frontends/web/sw.js > $(WEB_BUILD).new/sw.js
+	/usr/bin/python3 src/frontends/web/bundle.py --site $(WEB_BUILD).new --program $(WEB_CMAKE)/torvelin-single.js \
+	   --out $(WEB_BUILD).new/torvelin.html
 	rm -rf $(WEB_BUILD) && mv $(WEB_BUILD).new $(WEB_BUILD)
 
 # make windows - cross-compiles the Windows programs with mingw-w64 into
