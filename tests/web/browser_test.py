@@ -314,12 +314,15 @@ def check_end_and_again(driver, base):
 
 
 def check_no_scrolling(base):
-    """In a window smaller than the picture the page could scroll: arrows,
-    Page Down and space do not; Tab leaves the focus on the canvas."""
+    """With the table shown the page could scroll: arrows, Page Down and
+    space do not; Tab leaves the focus on the canvas."""
     with browser.chromium(500, 400) as driver:
         open_page(driver, base + "index.html?data=exponents.vss")
         if driver.execute_script("return document.activeElement.id") != "screen":
             raise Failure("the canvas has not the focus from the start")
+        # The page fits the window; with the table shown below the picture it scrolls.
+        driver.find_element("id", "tablebtn").click()
+        driver.execute_script("document.getElementById('screen').focus({preventScroll: true}); window.scrollTo(0, 0);")
         room = driver.execute_script("return document.scrollingElement.scrollHeight - window.innerHeight")
         if room <= 0:
             raise Failure("the page cannot scroll in a small window: the check would prove nothing")

@@ -27,8 +27,17 @@
     const cw = Math.max(1, Math.floor(640 * s + 1e-6)), ch = Math.max(1, Math.floor(480 * s + 1e-6));
     canvas.style.width = cw + 'px';
     canvas.style.height = ch + 'px';
-    canvas.style.left = Math.max(0, Math.floor((w - cw) / 2)) + 'px';
-    canvas.style.top = Math.max(0, Math.floor((h - ch) / 2)) + 'px';
+    // Centred, on whole device pixels of the page (half a pixel off would
+    // blur it), and inside the stage.
+    const r = stage.getBoundingClientRect();
+    function place(origin, room, size) {
+      let at = Math.round((origin + (room - size) / 2) * ratio) / ratio;
+      if (at + size > origin + room) at = Math.floor((origin + room - size) * ratio) / ratio;
+      if (at < origin) at = Math.ceil(origin * ratio) / ratio;
+      return (at - origin) + 'px';
+    }
+    canvas.style.left = place(r.left, w, cw);
+    canvas.style.top = place(r.top, h, ch);
     // Below one device pixel a picture pixel, blend rather than drop pixels:
     // a 1-pixel line must not vanish.
     canvas.classList.toggle('smooth', s * ratio < 1);
@@ -70,6 +79,35 @@
   document.getElementById('helpbtn').addEventListener('click', function () {
     if (help.showModal) help.showModal(); else help.setAttribute('open', '');
   });
+
+  // ---- the days on the screen as a table ----------------------------------
+  const tablebtn = document.getElementById('tablebtn');
+  const panel = document.getElementById('tablepanel');
+  const wrap = document.getElementById('tablewrap');
+  function renderTable() {
+    if (panel.hidden) return;
+    wrap.textContent = '';
+    const t = page.table ? page.table() : null;
+    if (!t) {
+      const p = document.createElement('p');
+      p.textContent = 'No days on the screen: choose the listing or a chart.';
+      wrap.appendChild(p);
+      return;
+    }
+    wrap.appendChild(t);
+  }
+  tablebtn.addEventListener('click', function () {
+    const show = panel.hidden;
+    panel.hidden = !show;
+    body.classList.toggle('tabled', show);
+    tablebtn.setAttribute('aria-expanded', String(show));
+    tablebtn.querySelector('.long').textContent = show ? 'Hide ' : 'Show as ';
+    tablebtn.lastChild.textContent = 'table';
+    renderTable();
+    fit();
+    if (show) document.getElementById('tabletitle').focus();
+  });
+  page.renderTable = renderTable;
 
   // ---- offline and installed ----------------------------------------------
   // The service worker keeps the folder for use without a network; the
