@@ -182,23 +182,6 @@ void typeBar(std::vector<Press>& keys, int cell, const std::vector<int>& cells, 
     typeArrows(keys, arrows(cell, endCell, CELLS), Press::Left, Press::Right);
 }
 
-// On presentation screen T at cell `cell`, view `view`, record `r`: the keys
-// that bring it to `target` in view `fv`, the highlight on STOP (7 in view 2).
-bool onScreen(int cell, int view, int32_t r, int32_t target, int fv, int32_t top, std::vector<Press>& keys) {
-    int endCell = fv == 2 ? 7 : HOME, extra = 0;
-    if (fv != view) endCell = fv == 2 ? 7 : 5, extra = fv == 2 ? 1 : 2;
-    std::vector<int> cells;
-    if (!barRoute(r, cell, target, top, endCell, extra, cells)) return false;
-    typeBar(keys, cell, cells, endCell);
-    if (fv != view) {
-        keys.push_back(Press::Enter);
-        if (fv == 1) keys.push_back(Press::Right);
-    }
-    return true;
-}
-
-size_t steps(const std::vector<Press>& keys) { return static_cast<size_t>(std::count(keys.begin(), keys.end(), Press::Enter)); }
-
 }  // namespace
 
 bool plan(const platform::Standing& from, const Target& to, std::vector<Press>& keys, std::string& why) {
@@ -206,7 +189,7 @@ bool plan(const platform::Standing& from, const Target& to, std::vector<Press>& 
     keys.clear();
     Place at = from.place;
     if (at == Place::None) return why = "the viewer is not waiting for a key", false;
-    Place goal = to.place == Place::None ? at : to.place;
+    const Place goal = to.place == Place::None ? at : to.place;
     const int32_t top = from.lastStart;
     if (goal == Place::Language) {
         if (at != Place::Language) return why = "the language is chosen once, at the start", false;
@@ -214,6 +197,7 @@ bool plan(const platform::Standing& from, const Target& to, std::vector<Press>& 
         return true;
     }
     int menuCell = from.menuEntry;
+    const int cell = from.cell;
     if (at == Place::Language) {
         typeArrows(keys, arrows(from.cell, to.language ? to.language : from.cell, 3), Press::Left, Press::Right);
         keys.push_back(Press::Enter);
@@ -225,7 +209,7 @@ bool plan(const platform::Standing& from, const Target& to, std::vector<Press>& 
     const int32_t r = from.record < 0 ? 0 : from.record > top ? top : from.record;
     if (goal == Place::Menu) {
         if (at != Place::Menu) {
-            typeArrows(keys, arrows(from.cell, HOME, CELLS), Press::Left, Press::Right);
+            typeArrows(keys, arrows(cell, HOME, CELLS), Press::Left, Press::Right);
             keys.push_back(Press::Enter);
         }
         return true;
@@ -234,52 +218,83 @@ bool plan(const platform::Standing& from, const Target& to, std::vector<Press>& 
     if (target < 0 || target > top)
         return why = "the screens start at the latest on record " + std::to_string(top), false;
     const int fv = twoViews(goal) ? (to.view ? to.view : (at == goal ? from.view : 1)) : 1;
-    const size_t before = keys.size();
-    auto menuTo = [&](int cell, std::vector<Press>& k) {
-        typeArrows(k, arrows(cell, entryOf(goal), 6), Press::Up, Press::Down);
-        k.push_back(Press::Enter);
+    // The screen reached shows as it opens: entered from the menu (in view 2
+    // then with cell 7 confirmed), or with cell 7 confirmed as the last key.
+    struct Way {
+        std::vector<Press> keys;
+        size_t steps = 0;
     };
-    std::vector<Press> best;
+    Way best;
     bool found = false;
-    auto consider = [&](std::vector<Press>&& k) {
-        if (!found || steps(k) < steps(best) || (steps(k) == steps(best) && k.size() < best.size())) best = std::move(k);
+    auto consider = [&](Way&& w) {
+        if (!found || w.steps < best.steps || (w.steps == best.steps && w.keys.size() < best.keys.size()))
+            best = std::move(w);
         found = true;
     };
-    if (at == Place::Menu) {
-        std::vector<Press> k;
-        menuTo(menuCell, k);
-        if (onScreen(HOME, 1, r, target, fv, top, k)) consider(std::move(k));
-    } else {
-        const int view = twoViews(at) ? from.view : 1;
-        if (at == goal) {
-            std::vector<Press> k;
-            if (onScreen(from.cell, view, r, target, fv, top, k)) consider(std::move(k));
+    auto menuTo = [](std::vector<Press>& k, int from, int entry) {
+        typeArrows(k, arrows(from, entry, 6), Press::Up, Press::Down);
+        k.push_back(Press::Enter);
+    };
+    auto open = [&](Way& w, int from) {
+        menuTo(w.keys, from, entryOf(goal));
+        if (fv == 2) {
+            w.keys.push_back(Press::Right);
+            w.keys.push_back(Press::Enter);
         }
-        {  // the steps here, then STOP and the screen afresh
-            std::vector<Press> k;
-            std::vector<int> cells;
-            if (barRoute(r, from.cell, target, top, HOME, 1, cells)) {
-                typeBar(k, from.cell, cells, HOME);
-                k.push_back(Press::Enter);
-                menuTo(entryOf(at), k);
-                if (onScreen(HOME, 1, target, target, fv, top, k)) consider(std::move(k));
-            }
+    };
+    // On a screen at cell c: the steps to the target, the highlight to
+    // `end` and confirmed; false when the steps never get there.
+    auto steps = [&](Way& w, int c, int end) {
+        std::vector<int> cells;
+        if (!barRoute(r, c, target, top, end, 1, cells)) return false;
+        typeBar(w.keys, c, cells, end);
+        w.keys.push_back(Press::Enter);
+        w.steps += cells.size();
+        return true;
+    };
+    const bool onScreen = entryOf(at) != 0;
+    if (onScreen) {  // the steps here, STOP, and the screen from the menu
+        Way w;
+        if (steps(w, cell, HOME)) {
+            open(w, entryOf(at));
+            consider(std::move(w));
         }
-        {  // STOP first, then the steps on the screen opened afresh
-            std::vector<Press> k;
-            typeArrows(k, arrows(from.cell, HOME, CELLS), Press::Left, Press::Right);
-            k.push_back(Press::Enter);
-            menuTo(entryOf(at), k);
-            if (onScreen(HOME, 1, r, target, fv, top, k)) consider(std::move(k));
+        if (fv == 2 && at == goal) {  // the steps here, cell 7 confirmed last
+            Way v;
+            if (steps(v, cell, 7)) consider(std::move(v));
         }
     }
-    if (!found) {
-        keys.resize(before);
+    // From the menu (after STOP): straight to the screen when no step is
+    // needed; else the steps on a screen entered first.
+    Way base;
+    int m = menuCell;
+    if (onScreen) {
+        typeArrows(base.keys, arrows(cell, HOME, CELLS), Press::Left, Press::Right);
+        base.keys.push_back(Press::Enter);
+        m = entryOf(at);
+    }
+    if (target == r) {
+        Way w = base;
+        open(w, m);
+        consider(std::move(w));
+    }
+    for (int x = 1; x <= 5; ++x) {
+        Way w = base;
+        menuTo(w.keys, m, x);
+        if (!steps(w, HOME, HOME)) break;
+        open(w, x);
+        consider(std::move(w));
+    }
+    if (fv == 2) {
+        Way w = base;
+        menuTo(w.keys, m, entryOf(goal));
+        if (steps(w, HOME, 7)) consider(std::move(w));
+    }
+    if (!found)
         return why = "the command bar's steps (23 records or more, held within records 0 to " + std::to_string(top) +
                      ") never reach record " + std::to_string(target) + " from record " + std::to_string(r),
                false;
-    }
-    keys.insert(keys.end(), best.begin(), best.end());
+    keys.insert(keys.end(), best.keys.begin(), best.keys.end());
     return true;
 }
 
