@@ -12,7 +12,7 @@ function(torvelin_version_resource target description)
 endfunction()
 
 add_executable(torvelin WIN32 src/frontends/win32/win32_main.cpp src/frontends/win32/win32_keys.cpp)
-target_link_libraries(torvelin PRIVATE torvelin_core user32 gdi32)
+target_link_libraries(torvelin PRIVATE torvelin_route user32 gdi32 shell32)
 torvelin_version_resource(torvelin "Zelvantor data presentation")
 
 add_executable(torvelin-snap src/frontends/headless/snap_main.cpp)
