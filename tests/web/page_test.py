@@ -255,6 +255,132 @@ def check_file_url(site, snap_bin, work):
                 bt.same_pixels("%s by file://, frame %d" % (page, k), frames[k][0], browser.canvas_rgba(driver))
 
 
+def record_date(sample, k):
+    t = sample[k * 96 + 5:k * 96 + 13].decode("latin-1")
+    return "%s-%s-%s" % (t[:4], t[4:6], t[6:])
+
+
+def csv_days(data_tool, path, first, last):
+    """torvelin-data csv's header and rows of records first..last, as
+    tab-separated lines."""
+    import csv
+    import io
+    r = subprocess.run([data_tool, "csv", "--no-meta", path], capture_output=True, text=True, timeout=120)
+    rows = list(csv.reader(io.StringIO(r.stdout)))
+    if not rows or rows[0][0] != "record":
+        raise Failure("torvelin-data csv gave no table: %s" % r.stderr)
+    chosen = [rows[0]] + [row for row in rows[1:] if first <= int(row[0]) <= last]
+    return "".join("\t".join(row) + "\n" for row in chosen)
+
+
+# Keys from the start on the sample, the screen they end on with STOP
+# highlighted, its view, and the first record shown: the screen as
+# torvelin-snap --screen SCREEN --date D draws it.
+TAKE_AWAY = [
+    ("listing, a year on, second view", "enter enter right right right right enter left left left left enter enter "
+     "right enter", "listing", 2, 365, "nl"),
+    ("water balance from the menu", "enter enter right right right right enter left left left left enter down down enter",
+     "balance", 1, 365, "nl"),
+    ("dune wells at the start, in English", "right enter down down down down enter", "wells", 1, 0, "en"),
+]
+
+
+def check_take_away(site, snap_bin, data_tool, work):
+    """On each screen of the table: the live description names the screen and
+    its days; with "Show as table" the accessibility tree holds each day's date
+    and values; Copy gives torvelin-data csv's rows of the days on the screen,
+    tab-separated; Save picture gives torvelin-snap's frame of that date, under
+    its name, at scale 1 and 2."""
+    import base64
+    sample_path = os.path.join(site, "TORVELIN.VSs")
+    with open(sample_path, "rb") as f:
+        sample = f.read()
+    records = len(sample) // 96
+    done = []
+    with browser.serve(site) as base, browser.chromium(1366, 900) as driver:
+        driver.execute_cdp_cmd("Browser.grantPermissions", {"origin": base.rstrip("/"),
+                               "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        for what, keys, screen, view, record, language in TAKE_AWAY:
+            bt.open_page(driver, base + "index.html")
+            for t in keys.split():
+                bt.press(driver, t)
+            if screen == "listing":
+                first, last = record, min(record + 23, records - 1)
+            else:
+                first = max(0, record - 40)
+                last = min(record - 40 + (96 if screen == "operation" else 93) - 1, records - 1)
+            date = record_date(sample, record)
+            # The description that follows the frame.
+            time.sleep(0.1)
+            live = driver.find_element("id", "live").get_attribute("textContent")
+            for part in (record_date(sample, first), record_date(sample, last)):
+                if part not in live:
+                    raise Failure("%s: the description '%s' does not name %s" % (what, live, part))
+            # The table, in the accessibility tree.
+            driver.find_element("id", "tablebtn").click()
+            tree = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+            names = [n.get("name", {}).get("value", "") for n in tree if n.get("role", {}).get("value") in (
+                "cell", "gridcell", "rowheader", "columnheader")]
+            for k in range(first, last + 1):
+                rec = sample[k * 96:(k + 1) * 96].decode("latin-1")
+                want = rec[5:13] if screen == "listing" else record_date(sample, k)
+                if want not in names or str(k) not in names:
+                    raise Failure("%s: the accessibility tree has no cell for record %d (%s)" % (what, k, want))
+                if screen == "listing":
+                    value = rec[61:65].strip() if view == 2 else rec[16:20].strip()
+                    if value and value not in names:
+                        raise Failure("%s: record %d's value '%s' is not in the accessibility tree" % (what, k, value))
+            driver.find_element("id", "tablebtn").click()
+            # Copy.
+            driver.find_element("id", "copybtn").click()
+            browser.wait_until(driver, lambda d: "Copied" in d.find_element("id", "note").text, timeout=5)
+            got = driver.execute_async_script("""const done = arguments[arguments.length - 1];
+                navigator.clipboard.readText().then(done, function (e) { done('failed: ' + e); });""")
+            want = csv_days(data_tool, sample_path, first, last)
+            if got != want:
+                gl, wl = got.split("\n"), want.split("\n")
+                k = next((i for i in range(min(len(gl), len(wl))) if gl[i] != wl[i]), min(len(gl), len(wl)))
+                raise Failure("%s: Copy's line %d is '%s', torvelin-data csv's '%s' (%d and %d lines)" % (
+                    what, k + 1, gl[k] if k < len(gl) else "", wl[k] if k < len(wl) else "", len(gl), len(wl)))
+            # Save picture, at both scales, against torvelin-snap by date.
+            for scale in (1, 2):
+                out = tempfile.mkdtemp(dir=work)
+                args = [snap_bin, "--data", sample_path, "--out", out, "--scale", str(scale), "--screen", screen,
+                        "--date", date, "--language", language] + (["--view", "2"] if view == 2 else [])
+                r = subprocess.run(args, capture_output=True, text=True, timeout=120)
+                made = [n for n in os.listdir(out) if n.endswith(".png")]
+                if r.returncode != 0 or len(made) != 1:
+                    raise Failure("%s: torvelin-snap %s gave %s (%s)" % (what, " ".join(args[5:]), made, r.stderr))
+                with open(os.path.join(out, made[0]), "rb") as f:
+                    sw, sh, want_px = pngio.read_rgba(f.read())
+                driver.execute_script("""
+                    window.savedPicture = null;
+                    document.getElementById('savescale').value = arguments[0];
+                    HTMLAnchorElement.prototype.click = function () {
+                      const name = this.download;
+                      fetch(this.href).then(r => r.arrayBuffer()).then(function (b) {
+                        const u = new Uint8Array(b);
+                        let s = '';
+                        for (let i = 0; i < u.length; i += 0x8000) s += String.fromCharCode.apply(null, u.subarray(i, i + 0x8000));
+                        window.savedPicture = [name, btoa(s)];
+                      });
+                    };
+                    document.getElementById('savebtn').click();""", str(scale))
+                name, png = browser.wait_until(driver, lambda d: d.execute_script("return window.savedPicture"),
+                                               timeout=10)
+                if name != made[0]:
+                    raise Failure("%s: the picture is saved as %s, torvelin-snap names it %s" % (what, name, made[0]))
+                gw, gh, got_px = pngio.read_rgba(base64.b64decode(png))
+                if (gw, gh) != (sw, sh) or got_px != want_px:
+                    if (gw, gh) != (sw, sh):
+                        raise Failure("%s: saved %d x %d, torvelin-snap %d x %d" % (what, gw, gh, sw, sh))
+                    i = next(i for i in range(0, len(got_px), 4) if got_px[i:i + 4] != want_px[i:i + 4])
+                    raise Failure("%s, scale %d: saved pixel (%d, %d) is %s, torvelin-snap's %s" % (
+                        what, scale, (i // 4) % gw, (i // 4) // gw, tuple(got_px[i:i + 4]), tuple(want_px[i:i + 4])))
+            done.append(name.replace(".png", ""))
+    return ", ".join(done)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--site", required=True)
@@ -302,6 +428,7 @@ def main():
             check("Tab leaves the picture by Ctrl+. and comes back", check_tab, base, args.snap, work)
         check("offline after one visit", check_offline, site, args.snap, work)
         check("torvelin.html runs from disk", check_file_url, site, args.snap, work)
+        check("description, table, Copy and Save picture", check_take_away, site, args.snap, args.data_tool, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("%d checks failed, %.1f s" % (len(failures), time.monotonic() - started) if failures
