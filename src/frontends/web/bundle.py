@@ -6,6 +6,7 @@ sense on a server (the manifest, the service worker, the redirect to this
 file) is left out.
 
   bundle.py --site build-web.new --program build-emscripten/torvelin-single.js --out build-web.new/torvelin.html
+  bundle.py --site build-web.new --style-only --program - --out build-web.new/index.html
 """
 import argparse
 import base64
@@ -24,6 +25,8 @@ def main():
     ap.add_argument("--site", required=True)
     ap.add_argument("--program", required=True)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--style-only", action="store_true",
+                    help="only put page.css into the page (the folder's index.html: one request less before it shows)")
     a = ap.parse_args()
 
     def read(name, mode="r"):
@@ -31,6 +34,13 @@ def main():
             return f.read()
 
     html = read("index.html")
+    if a.style_only:
+        css = '<link rel="stylesheet" href="page.css">'
+        if css not in html:
+            sys.exit("bundle.py: index.html has no %r" % css)
+        html = html.replace(css, "<style>\n" + read("page.css") + "</style>", 1)
+        write(a.out, html)
+        return
     with open(a.program) as f:
         program = f.read()
     sample = base64.b64encode(read("TORVELIN.VSs", "rb")).decode()
@@ -52,10 +62,14 @@ def main():
     swap("<script>\n'use strict';", script("window.TORVELIN_SAMPLE = '%s';" % sample) + "\n<script>\n'use strict';")
     swap('<script src="page.js" defer></script>', script(read("page.js")))
     swap('<script src="torvelin.js" async></script>', script(program))
-    tmp = a.out + ".tmp"
+    write(a.out, html)
+
+
+def write(path, text):
+    tmp = path + ".tmp"
     with open(tmp, "w") as f:
-        f.write(html)
-    os.replace(tmp, a.out)
+        f.write(text)
+    os.replace(tmp, path)
 
 
 if __name__ == "__main__":

@@ -42,6 +42,11 @@
     // a 1-pixel line must not vanish.
     canvas.classList.toggle('smooth', s * ratio < 1);
     body.dataset.scale = String(Math.round(s * 1000) / 1000);
+    // Shown once in place: it never jumps as the page loads.
+    if (!canvas.classList.contains('placed')) {
+      canvas.classList.add('placed');
+      if (document.activeElement === document.body) canvas.focus({ preventScroll: true });
+    }
   }
   try { sharp.checked = localStorage.getItem('torvelin.sharp') === '1'; } catch (e) { /* no storage */ }
   sharp.addEventListener('change', function () {

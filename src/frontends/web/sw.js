@@ -4,7 +4,7 @@
 // a new build is a new cache, taken up at once, the old one dropped.
 const VERSION = '@VERSION@';
 const CACHE = 'torvelin-' + VERSION;
-const FILES = ['./', 'index.html', 'page.css', 'page.js', 'torvelin.js', 'torvelin.wasm', 'TORVELIN.VSs',
+const FILES = ['./', 'index.html', 'page.css', 'page.js', 'torvelin.js', 'torvelin.wasm', 'TORVELIN.VSs', 'TORVELIN.VSs.gz',
                'manifest.webmanifest', 'favicon.png', 'icon-192.png', 'icon-512.png', 'torvelin.html'];
 
 self.addEventListener('install', function (e) {
