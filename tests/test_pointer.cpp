@@ -481,8 +481,8 @@ TEST(JumpShortFile, UnreachableDayNamesTheNearestThatWorks) {
     const ActionRun r = runActions(dir.path(), {jump("1941-06-05", "listing"), keys("enter")});
     ASSERT_EQ(r.refused.size(), 1u);
     EXPECT_EQ(r.refused[0],
-              "the command bar's steps (23 days or more, within the file's first and last page) never reach "
-              "1941-06-05 from here; the nearest day they reach is 1941-06-07");
+              "the command bar's steps (23 days or more, held within the file's first and last page) never reach "
+              "1941-06-05; the nearest day they reach is 1941-06-07");
     // Record 6 (1941-06-07) is reached: +23 days, held at the last page.
     const ActionRun ok = runActions(dir.path(), {jump("1941-06-07", "listing")});
     ASSERT_TRUE(ok.refused.empty());

@@ -57,7 +57,7 @@ def rect(driver, element_id):
                                  element_id)
 
 
-CONTROLS = ["file-label", "helpbtn", "tablebtn", "copybtn", "savebtn", "savescale", "sharp"]
+CONTROLS = ["file-label", "date", "jumpscreen", "go", "helpbtn", "tablebtn", "copybtn", "savebtn", "savescale", "sharp"]
 PAD = ["k-left", "k-up", "k-down", "k-right", "k-ok"]
 
 
@@ -197,16 +197,26 @@ def check_tab(base, snap_bin, work):
         ActionChains(driver).key_down(Keys.CONTROL).send_keys(".").key_up(Keys.CONTROL).perform()
         if active(driver) != "file":
             raise Failure("Ctrl+. moved the focus to '%s', not the file picker" % active(driver))
+        # Tab goes through every control once (a date field's parts are stops of their own).
         order = []
-        for _ in range(6):
+        expected = ["date", "jumpscreen", "go", "helpbtn", "tablebtn", "copybtn", "savebtn", "savescale", "sharp"]
+        for _ in range(20):
             ActionChains(driver).send_keys(Keys.TAB).perform()
-            order.append(active(driver))
-        if order != ["helpbtn", "tablebtn", "copybtn", "savebtn", "savescale", "sharp"]:
+            if not order or order[-1] != active(driver):
+                order.append(active(driver))
+            if order[-1] == expected[-1]:
+                break
+        if order != expected:
             raise Failure("Tab from the file picker went through %s" % order)
-        for _ in range(7):
+        back = []
+        for _ in range(20):
             ActionChains(driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
-        if active(driver) != "screen":
-            raise Failure("Shift+Tab from the controls came to '%s', not the picture" % active(driver))
+            if not back or back[-1] != active(driver):
+                back.append(active(driver))
+            if back[-1] == "screen":
+                break
+        if back != list(reversed(["screen", "file"] + expected[:-1])):
+            raise Failure("Shift+Tab from the controls went through %s, not back to the picture" % back)
         if browser.waits(driver) != before:
             raise Failure("leaving and coming back typed %d keys" % (browser.waits(driver) - before))
         bt.press(driver, "down")

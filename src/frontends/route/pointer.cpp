@@ -123,12 +123,12 @@ bool planJump(const platform::Standing& at, const std::string& path, const Jump&
             near.record = r;
             if (!plan(at, near, other, ignored)) continue;
             long day = 0;
-            why = "the command bar's steps (23 days or more, within the file's first and last page) never reach " +
-                  j.date + " from here; the nearest day they reach is " +
+            why = "the command bar's steps (23 days or more, held within the file's first and last page) never reach " +
+                  j.date + "; the nearest day they reach is " +
                   (canName && f.dayOf(r, day) ? iso(day) : "record " + std::to_string(r));
             return false;
         }
-    why = "the command bar's steps never reach " + j.date + " from here";
+    why = "the command bar's steps never reach " + j.date;
     return false;
 }
 
