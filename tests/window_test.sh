@@ -209,7 +209,7 @@ refused=(
   "2|--date 1941-05-01|no record holds 1941-05-01; the nearest day that works is 1941-06-01"
   "2|--date 1941-07-09 --screen wells|the screens cannot start on 1941-07-09: the latest day they start on is 1941-06-17"
   "2|--date 1941-06-10|the command bar's steps (23 days or more, held within the file's first and last page) never reach 1941-06-10; the nearest day they reach is 1941-06-17"
-  "2|--date 1941-06-01 --view 3|--view takes 1 or 2"
+  "2|--date 1941-06-01 --view 3|--view takes 1 or 2 (torvelin --help tells the options)"
   "1|$work/missing.dat|cannot open observation file $work/missing.dat: No such file or directory"
 )
 for r in "${refused[@]}"; do

@@ -135,12 +135,66 @@ status=$?
 viewer_pid=""
 [ $status -eq 0 ] || { echo "FAIL: the viewer ended with status $status"; cat "$work/viewer.err"; exit 1; }
 
+# A file of another name in another folder, opened on a day (the words of
+# torvelin-snap), then clicks, the wheel, "Go to date…" and "End torvelin"
+# of the system menu: each the frame of the keys it stands for.
+mkdir -p "$work/records"
+cp "$work/TORVELIN.VSs" "$work/records/lysimeter 1941.dat"
+winfile="Z:$(echo "$work/records/lysimeter 1941.dat" | tr / '\\')"
+"$snap" --data "$work/records/lysimeter 1941.dat" --out "$work/bydate" --scale $scale --screen balance \
+  --date 1941-06-17 --view 2 --language en >"$work/bydate.log" || { echo "FAIL: torvelin-snap by date"; exit 1; }
+"$snap" --data "$work/records/lysimeter 1941.dat" --out "$work/wells" --scale $scale --screen wells \
+  --date 1941-06-01 --language en >/dev/null || { echo "FAIL: torvelin-snap by date"; exit 1; }
+(cd / && exec wine "$viewer" "$winfile" --date 1941-06-17 --screen balance --view 2 --language en) \
+  >"$work/viewer.out" 2>"$work/viewer.err" &
+viewer_pid=$!
+wid=$(timeout 60 xdotool search --sync --name "Zelvantor data presentation" | head -n1)
+[ -n "$wid" ] || { echo "FAIL: the window did not appear for --date"; cat "$work/viewer.err"; exit 1; }
+match "$work/bydate/balance-v2-1941-06-17.png" date
+# A client point of surface point (x, y).
+at() { echo $((left + 2 * $1 + 1)) $((top + 2 * $2 + 1)); }
+# The keys of the day, then those of the clicks and the wheel below.
+keys=$(sed -n 's/.*\tkeys=//p' "$work/bydate.log")
+opened=0
+for k in $keys; do n=1; [[ $k == *'*'* ]] && n=${k#*\*}; opened=$((opened + n)); done
+"$snap" --data "$work/records/lysimeter 1941.dat" --out "$work/pointer" --scale $scale \
+  --keys "$keys left enter down*2 enter left*2 enter right*4 enter" >/dev/null || exit 1
+after() { printf '%s/pointer/frame-%03d.png' "$work" $((opened + $1)); }
+timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
+xdotool mousemove --window "$wid" $(at 319 450) click 1; match "$(after 2)" click-stop
+xdotool mousemove --window "$wid" $(at 300 196) click 1; match "$(after 5)" click-wells
+xdotool mousemove --window "$wid" $(at 200 450) click 1; match "$(after 8)" click-23-back
+xdotool mousemove --window "$wid" $(at 320 200) click 1; sleep 0.5
+match "$(after 8)" click-chart
+xdotool mousemove --window "$wid" $(at 320 200) click 5; match "$(after 13)" wheel-on
+# Alt+Space opens the system menu; G its "Go to date…": a day, Return.
+xdotool key alt+space
+sleep 1
+xdotool key g
+dialog=$(timeout 30 xdotool search --sync --name "^Go to date$" | head -n1)
+[ -n "$dialog" ] || { echo "FAIL: no dialog for Go to date"; exit 1; }
+timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool key ctrl+a
+xdotool type "1941-06-01"
+xdotool key Return
+match "$work/wells/wells-1941-06-01.png" go-to-date
+# "End torvelin" ends it at once with status 0.
+xdotool key alt+space
+sleep 1
+xdotool key e
+for i in $(seq 100); do kill -0 $viewer_pid 2>/dev/null || break; sleep 0.1; done
+wait $viewer_pid
+status=$?
+viewer_pid=""
+[ $status -eq 0 ] || { echo "FAIL: End torvelin gave status $status"; cat "$work/viewer.err"; exit 1; }
+
 # No observation file, stderr to a file: the message there, status 1, no wait.
 mkdir "$work/empty"
 (cd "$work/empty" && timeout 60 wine "$viewer") >"$work/missing.out" 2>"$work/missing.err"
 status=$?
 want="torvelin: cannot open observation file TORVELIN.VSs in Z:$(echo "$work/empty" | tr / '\\'): No such file or directory"
-[ $status -eq 1 ] && grep -qF "$want" "$work/missing.err" ||
+[ $status -eq 1 ] && grep -qF "$want" "$work/missing.err" &&
+  grep -qF "drop an observation file on torvelin.exe" "$work/missing.err" && ! grep -qE "make run|torvelin-open" "$work/missing.err" ||
   { echo "FAIL: a missing file gave status $status and:"; cat "$work/missing.err"; echo "wanted: $want"; exit 1; }
 
 # No stderr at all (as when double-clicked; wine's start gives none): the
@@ -161,4 +215,4 @@ wait $viewer_pid
 status=$?
 viewer_pid=""
 [ $status -eq 1 ] || { echo "FAIL: after the message box the status was $status"; exit 1; }
-echo "window matches the headless frames at scale $scale; close and Alt+F4 are keys; a missing file is told"
+echo "window matches the headless frames at scale $scale; close and Alt+F4 are keys; a file and a day by argument, clicks, the wheel, Go to date and End torvelin; a missing file is told"

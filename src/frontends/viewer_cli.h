@@ -47,7 +47,7 @@ struct Args {
 // after saying what was wrong (or the help or the version).
 inline int parse(const std::vector<std::string>& argv, Args& a) {
     auto bad = [](const std::string& why) {
-        std::fprintf(stderr, "torvelin: %s\n%s", why.c_str(), HELP);
+        std::fprintf(stderr, "torvelin: %s (torvelin --help tells the options)\n", why.c_str());
         return 2;
     };
     bool given[4] = {};

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <queue>
 
 #include "UNTLYSI0.h"
 #include "Units/UNTPROGDELEN.h"
@@ -67,48 +65,110 @@ bool barRoute(int32_t from, int fromCell, int32_t target, int32_t top, int endCe
         if (lo < 0 || std::min(start, target) == 0) lo = 0;
         hi = top - lo > WINDOW ? lo + WINDOW : top;
     }
+    // Where step k leads from record r: the screens hold the record within
+    // the file; the window's own edges, where they are not the file's, are
+    // not crossed (false).
+    auto lead = [&](int32_t r, int k, int32_t& to) {
+        int64_t t = static_cast<int64_t>(r) + step(k);
+        if (t < lo) {
+            if (lo != 0) return false;
+            t = 0;
+        }
+        if (t > hi) {
+            if (hi != top) return false;
+            t = hi;
+        }
+        to = static_cast<int32_t>(t);
+        return true;
+    };
     const size_t span = static_cast<size_t>(hi - lo) + 1;
-    // State: (record - lo) * 12 + highlighted cell. Cost: steps first, then keys.
+    // The fewest steps from the start to each record, and from each record to
+    // the target: only records with both adding up to the fewest steps to the
+    // target lie on a route worth searching.
+    std::vector<int32_t> fromStart(span, -1), toTarget(span, -1), queue;
+    queue.reserve(span);
+    fromStart[static_cast<size_t>(start - lo)] = 0;
+    queue.push_back(start);
+    for (size_t i = 0; i < queue.size(); ++i)
+        for (int k : MOVES) {
+            int32_t to;
+            if (lead(queue[i], k, to) && fromStart[static_cast<size_t>(to - lo)] < 0) {
+                fromStart[static_cast<size_t>(to - lo)] = fromStart[static_cast<size_t>(queue[i] - lo)] + 1;
+                queue.push_back(to);
+            }
+        }
+    if (fromStart[static_cast<size_t>(target - lo)] < 0) {
+        route.clear();
+        return false;
+    }
+    const int32_t fewest = fromStart[static_cast<size_t>(target - lo)];
+    queue.clear();
+    toTarget[static_cast<size_t>(target - lo)] = 0;
+    queue.push_back(target);
+    for (size_t i = 0; i < queue.size(); ++i) {
+        const int32_t r = queue[i];
+        for (int k : MOVES) {
+            // The records step k leads to r from: r - step, and at the file's
+            // ends every record the bound holds there.
+            int32_t a = r - step(k), b = a;
+            if (r == 0 && lo == 0 && step(k) < 0) a = 0;
+            if (r == top && hi == top && step(k) > 0) b = hi;
+            a = std::max(a, lo);
+            b = std::min(b, hi);
+            for (int32_t p = a; p <= b; ++p) {
+                int32_t to;
+                if (toTarget[static_cast<size_t>(p - lo)] < 0 && lead(p, k, to) && to == r) {
+                    toTarget[static_cast<size_t>(p - lo)] = toTarget[static_cast<size_t>(r - lo)] + 1;
+                    queue.push_back(p);
+                }
+            }
+        }
+    }
+    auto onRoute = [&](int32_t r, int32_t steps) {
+        const size_t i = static_cast<size_t>(r - lo);
+        return fromStart[i] == steps && toTarget[i] == fewest - steps;
+    };
+    // State: (record - lo) * 12 + highlighted cell. Cost: steps first, then
+    // keys. Every step adds one step, so the search goes layer by layer (all
+    // routes of n steps before any of n + 1), each layer in the order of its
+    // cost and state: the order a priority queue would take them in, without one.
     constexpr uint32_t STEP = 1u << 16, NONE = UINT32_MAX;
     std::vector<uint32_t> cost(span * 12, NONE);
     std::vector<uint32_t> prev(span * 12, NONE);
-    using Item = std::pair<uint32_t, uint32_t>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
     const uint32_t first = static_cast<uint32_t>(start - lo) * 12 + static_cast<uint32_t>(startCell);
     cost[first] = 0;
-    queue.push({0, first});
+    std::vector<uint32_t> layer{first}, next;
     uint32_t best = NONE, bestState = NONE;
-    while (!queue.empty()) {
-        const auto [c, s] = queue.top();
-        queue.pop();
-        if (c != cost[s]) continue;
-        if (best != NONE && c >= best) break;
-        const int32_t r = lo + static_cast<int32_t>(s / 12);
-        const int cell = static_cast<int>(s % 12);
-        if (r == target) {
-            const uint32_t total = c + static_cast<uint32_t>(moves(cell, endCell) + endExtra);
+    int32_t depth = 0;
+    while (!layer.empty() && bestState == NONE) {
+        std::sort(layer.begin(), layer.end(), [&](uint32_t a, uint32_t b) {
+            return cost[a] != cost[b] ? cost[a] < cost[b] : a < b;
+        });
+        for (const uint32_t s : layer) {
+            if (lo + static_cast<int32_t>(s / 12) != target) continue;
+            const uint32_t total = cost[s] + static_cast<uint32_t>(moves(static_cast<int>(s % 12), endCell) + endExtra);
             if (total < best) best = total, bestState = s;
         }
-        for (int k : MOVES) {
-            int64_t to = static_cast<int64_t>(r) + step(k);
-            // The screens hold the record within the file; the window's own
-            // edges, where they are not the file's, are not crossed.
-            if (to < lo) {
-                if (lo != 0) continue;
-                to = 0;
-            }
-            if (to > hi) {
-                if (hi != top) continue;
-                to = hi;
-            }
-            const uint32_t t = static_cast<uint32_t>(to - lo) * 12 + static_cast<uint32_t>(k);
-            const uint32_t nc = c + STEP + static_cast<uint32_t>(moves(cell, k) + 1);
-            if (nc < cost[t]) {
-                cost[t] = nc;
-                prev[t] = s;
-                queue.push({nc, t});
+        if (bestState != NONE) break;
+        next.clear();
+        for (const uint32_t s : layer) {
+            const uint32_t c = cost[s];
+            const int32_t r = lo + static_cast<int32_t>(s / 12);
+            const int cell = static_cast<int>(s % 12);
+            for (int k : MOVES) {
+                int32_t to;
+                if (!lead(r, k, to) || !onRoute(to, depth + 1)) continue;
+                const uint32_t t = static_cast<uint32_t>(to - lo) * 12 + static_cast<uint32_t>(k);
+                const uint32_t nc = c + STEP + static_cast<uint32_t>(moves(cell, k) + 1);
+                if (nc < cost[t]) {
+                    if (cost[t] == NONE) next.push_back(t);
+                    cost[t] = nc;
+                    prev[t] = s;
+                }
             }
         }
+        ++depth;
+        layer.swap(next);
     }
     if (bestState == NONE) {
         route.clear();
@@ -244,9 +304,23 @@ bool plan(const platform::Standing& from, const Target& to, std::vector<Press>& 
     };
     // On a screen at cell c: the steps to the target, the highlight to
     // `end` and confirmed; false when the steps never get there.
-    auto steps = [&](Way& w, int c, int end) {
+    // Searched once for each start and end cell.
+    struct Found {
+        int from, end;
+        bool ok;
         std::vector<int> cells;
-        if (!barRoute(r, c, target, top, end, 1, cells)) return false;
+    };
+    std::vector<Found> found_;
+    auto steps = [&](Way& w, int c, int end) {
+        auto it = std::find_if(found_.begin(), found_.end(), [&](const Found& f) { return f.from == c && f.end == end; });
+        if (it == found_.end()) {
+            Found f{c, end, false, {}};
+            f.ok = barRoute(r, c, target, top, end, 1, f.cells);
+            found_.push_back(std::move(f));
+            it = found_.end() - 1;
+        }
+        if (!it->ok) return false;
+        const std::vector<int>& cells = it->cells;
         typeBar(w.keys, c, cells, end);
         w.keys.push_back(Press::Enter);
         w.steps += cells.size();

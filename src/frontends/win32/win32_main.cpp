@@ -393,7 +393,7 @@ INT_PTR CALLBACK dateProcedure(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             if (pick > 0 && pick < 6) j.screen = utf8(SCREENS[pick]);
             std::string why;
             if (!route::planJump(d->at, observationPath, j, *d->keys, why)) {
-                MessageBoxW(dlg, wideText(why).c_str(), L"Go to date", MB_OK | MB_ICONINFORMATION);
+                MessageBoxW(dlg, wideText(why).c_str(), L"torvelin", MB_OK | MB_ICONINFORMATION);
                 return TRUE;
             }
             EndDialog(dlg, IDOK);
