@@ -5,8 +5,8 @@
 # missing file gives its message on stderr and status 1, or, with no stderr
 # at all, in a message box.
 set -uo pipefail
-viewer=$1 snap=$2 prefix=$3
-for tool in wine Xvfb xdotool import compare python3; do
+viewer=$1 snap=$2 prefix=$3 data_tool=$4
+for tool in wine Xvfb xdotool xclip import compare python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 [ -f "$viewer" ] || { echo "SKIP: $viewer is not built (make windows)"; exit 77; }
@@ -178,6 +178,40 @@ xdotool key ctrl+a
 xdotool type "1941-06-01"
 xdotool key Return
 match "$work/wells/wells-1941-06-01.png" go-to-date
+# The system menu takes the screen away: "Copy days as text" gives
+# torvelin-data csv's rows of the days the chart draws (the whole file here),
+# tab-separated; "Copy picture" the frame; "Save picture…" torvelin-snap's
+# PNG of the day, under its name, in the record's folder.
+"$snap" --data "$work/records/lysimeter 1941.dat" --out "$work/wells1" --screen wells \
+  --date 1941-06-01 --language en >/dev/null || { echo "FAIL: torvelin-snap by date"; exit 1; }
+xdotool key alt+space
+sleep 1
+xdotool key d
+sleep 1
+xclip -selection clipboard -o | tr -d '\r' >"$work/days.tsv"
+"$data_tool" csv --no-meta "$work/records/lysimeter 1941.dat" 2>/dev/null | python3 -c '
+import csv, sys
+for row in csv.reader(sys.stdin):
+    print("\t".join(row))' >"$work/want.tsv"
+cmp -s "$work/days.tsv" "$work/want.tsv" ||
+  { echo "FAIL: Copy days as text gave:"; head -3 "$work/days.tsv"; echo "torvelin-data csv:"; head -3 "$work/want.tsv"; exit 1; }
+xdotool key alt+space
+sleep 1
+xdotool key p
+sleep 1
+xclip -selection clipboard -t image/bmp -o >"$work/copied.bmp" 2>/dev/null
+compare -metric AE "$work/copied.bmp" "$work/wells1/wells-1941-06-01.png" null: 2>"$work/copied.ae" ||
+  { echo "FAIL: Copy picture differs from torvelin-snap's frame in $(cat "$work/copied.ae") pixels"; exit 1; }
+xdotool key alt+space
+sleep 1
+xdotool key v
+save=$(timeout 30 xdotool search --sync --name "^Save picture$" | head -n1)
+[ -n "$save" ] || { echo "FAIL: no dialog for Save picture"; exit 1; }
+timeout 5 xdotool windowfocus --sync "$save" 2>/dev/null
+xdotool key Return
+for i in $(seq 100); do [ -s "$work/records/wells-1941-06-01.png" ] && break; sleep 0.1; done
+cmp -s "$work/records/wells-1941-06-01.png" "$work/wells1/wells-1941-06-01.png" ||
+  { echo "FAIL: Save picture did not write torvelin-snap's wells-1941-06-01.png in the record's folder"; ls "$work/records"; exit 1; }
 # "End torvelin" ends it at once with status 0.
 xdotool key alt+space
 sleep 1
@@ -215,4 +249,4 @@ wait $viewer_pid
 status=$?
 viewer_pid=""
 [ $status -eq 1 ] || { echo "FAIL: after the message box the status was $status"; exit 1; }
-echo "window matches the headless frames at scale $scale; close and Alt+F4 are keys; a file and a day by argument, clicks, the wheel, Go to date and End torvelin; a missing file is told"
+echo "window matches the headless frames at scale $scale; close and Alt+F4 are keys; a file and a day by argument, clicks, the wheel, Go to date, Copy days, Copy picture, Save picture and End torvelin; a missing file is told"

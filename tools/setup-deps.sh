@@ -3,7 +3,7 @@
 # when they are missing. Works on Debian and Ubuntu; uses sudo when not root.
 set -euo pipefail
 packages=(g++ clang cmake make pkg-config git libsdl2-dev libgtest-dev libbenchmark-dev
-          xvfb xauth xdotool imagemagick
+          xvfb xauth xdotool xclip imagemagick
           libnetcdf-dev python3-pandas python3-xarray python3-netcdf4
           dpkg-dev lintian)
 # The browser build (make web) and its tests in headless chromium.

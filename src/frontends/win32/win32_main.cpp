@@ -11,6 +11,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <commdlg.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -20,11 +21,14 @@
 #include <utility>
 #include <vector>
 
+#include "frontends/headless/png_encode.h"
 #include "frontends/route/pointer.h"
+#include "platform/file.h"
 #include "platform/frontend.h"
 #include "torvelin.h"
 #include "frontends/viewer_cli.h"
 #include "win32_keys.h"
+#include "win32_share.h"
 
 namespace {
 
@@ -52,7 +56,8 @@ std::string utf8(const wchar_t* w) {
 }
 
 // The entries the viewer adds to its window's system menu.
-constexpr UINT GO_TO_DATE = 0x0100, END_VIEWER = 0x0110;
+constexpr UINT GO_TO_DATE = 0x0100, END_VIEWER = 0x0110, COPY_PICTURE = 0x0120, COPY_DAYS = 0x0130,
+               SAVE_PICTURE = 0x0140;
 constexpr int DATE_EDIT = 100, DATE_SCREEN = 101;
 // The observation file the program reads (for the days of "Go to date…").
 std::string observationPath = "TORVELIN.VSs";
@@ -139,6 +144,9 @@ public:
         if (HMENU menu = GetSystemMenu(hwnd_, FALSE)) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
             AppendMenuW(menu, MF_STRING, GO_TO_DATE, L"&Go to date\u2026");
+            AppendMenuW(menu, MF_STRING, COPY_PICTURE, L"Copy &picture");
+            AppendMenuW(menu, MF_STRING, COPY_DAYS, L"Copy &days as text");
+            AppendMenuW(menu, MF_STRING, SAVE_PICTURE, L"Sa&ve picture\u2026");
             AppendMenuW(menu, MF_STRING, END_VIEWER, L"&End torvelin");
         }
         DragAcceptFiles(hwnd_, TRUE);
@@ -254,6 +262,88 @@ private:
 
     bool runDateDialog(const platform::Standing& at, std::vector<route::Press>& keys);
 
+    // ---- taking the screen away: the clipboard and a PNG file ---------------
+    void tell(const std::string& why) { MessageBoxW(hwnd_, wideText(why).c_str(), L"torvelin", MB_OK | MB_ICONWARNING); }
+
+    // Puts `bytes` on the clipboard as `format`; false when the clipboard cannot be had.
+    bool clip(UINT format, const void* bytes, size_t n) {
+        if (!OpenClipboard(hwnd_)) return false;
+        EmptyClipboard();
+        HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, n);
+        bool ok = false;
+        if (mem) {
+            if (void* p = GlobalLock(mem)) {
+                std::memcpy(p, bytes, n);
+                GlobalUnlock(mem);
+                ok = SetClipboardData(format, mem) != nullptr;
+            }
+            if (!ok) GlobalFree(mem);
+        }
+        CloseClipboard();
+        return ok;
+    }
+
+    // "Copy picture": the frame as a 16-colour DIB, rows bottom up.
+    void copyPicture() {
+        std::vector<uint8_t> dib(sizeof bmi_ + bits_.size());
+        auto head = bmi_;
+        head.header.biHeight = platform::HEIGHT;
+        head.header.biSizeImage = static_cast<DWORD>(bits_.size());
+        std::memcpy(dib.data(), &head, sizeof head);
+        const platform::Pixels& pix = platform::pixels();
+        for (int y = 0; y < platform::HEIGHT; ++y)
+            std::memcpy(dib.data() + sizeof head + static_cast<size_t>(platform::HEIGHT - 1 - y) * platform::WIDTH,
+                        pix[static_cast<size_t>(y)].data(), platform::WIDTH);
+        if (!clip(CF_DIB, dib.data(), dib.size())) tell("The picture could not be put on the clipboard.");
+    }
+
+    // "Copy days as text": torvelin-data csv's header and rows of the days on
+    // the screen, tab-separated, for a spreadsheet.
+    void copyDays() {
+        wchar_t temp[MAX_PATH + 1] = {};
+        const DWORD n = GetTempPathW(MAX_PATH, temp);
+        const std::string scratch = (n ? utf8(temp) : std::string()) + "torvelin-days.csv";
+        std::string why;
+        const std::string text = win32fe::daysText(platform::standing(), observationPath, scratch, why);
+        if (text.empty()) {
+            tell(why);
+            return;
+        }
+        const std::wstring w = wideText(text);
+        if (!clip(CF_UNICODETEXT, w.c_str(), (w.size() + 1) * sizeof(wchar_t)))
+            tell("The days could not be put on the clipboard.");
+    }
+
+    // "Save picture…": the frame as torvelin-snap writes it (scale 1 or 2),
+    // under torvelin-snap's name for the screen and day, in the record's folder.
+    void savePicture() {
+        std::wstring name = wideText(win32fe::pictureName(platform::standing()));
+        name.resize(std::max<size_t>(name.size() + 1, MAX_PATH * 4), L'\0');
+        std::wstring folder = wideText(observationPath);
+        const size_t slash = folder.find_last_of(L"\\/");
+        folder = slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash);
+        static const wchar_t FILTER[] = L"PNG picture, 640 \u00d7 480\0*.png\0"
+                                        L"PNG picture, 1280 \u00d7 960 (each pixel 2 \u00d7 2)\0*.png\0";
+        OPENFILENAMEW of{};
+        of.lStructSize = sizeof of;
+        of.hwndOwner = hwnd_;
+        of.lpstrFilter = FILTER;
+        of.nFilterIndex = 1;
+        of.lpstrFile = name.data();
+        of.nMaxFile = static_cast<DWORD>(name.size());
+        of.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+        of.lpstrTitle = L"Save picture";
+        of.lpstrDefExt = L"png";
+        of.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+        if (!GetSaveFileNameW(&of)) return;
+        const std::string png = platform::encodePng(platform::pixels(), of.nFilterIndex == 2 ? 2 : 1);
+        const std::string path = utf8(name.c_str());
+        platform::OutFile out;
+        std::string why;
+        if (!out.open(path, platform::OutFile::Mode::Given, why) || !out.write(png) || !out.commit(why))
+            tell("The picture could not be saved as " + path + ": " + (why.empty() ? out.error() : why));
+    }
+
     // The surface as the program shows it now; what WM_PAINT paints until the next wait.
     void snapshot() { std::memcpy(bits_.data(), platform::pixels().data(), bits_.size()); }
 
@@ -305,6 +395,18 @@ private:
             if ((wp & 0xFFF0) == SC_KEYMENU && lp == 0) return 0;
             if (self && (wp & 0xFFF0) == GO_TO_DATE) {
                 self->goToDate();
+                return 0;
+            }
+            if (self && (wp & 0xFFF0) == COPY_PICTURE) {
+                self->copyPicture();
+                return 0;
+            }
+            if (self && (wp & 0xFFF0) == COPY_DAYS) {
+                self->copyDays();
+                return 0;
+            }
+            if (self && (wp & 0xFFF0) == SAVE_PICTURE) {
+                self->savePicture();
                 return 0;
             }
             if (self && (wp & 0xFFF0) == END_VIEWER) {
