@@ -33,8 +33,8 @@ SKIP = 77
 Failure = bt.Failure
 
 # (width, height, a phone or tablet: touch, coarse pointer)
-VIEWPORTS = [(360, 640, True), (390, 844, True), (844, 390, True), (1024, 600, False), (1366, 768, False),
-             (1920, 1080, False)]
+VIEWPORTS = [(360, 640, True), (390, 844, True), (844, 390, True), (768, 1024, True), (1024, 600, False),
+             (1366, 768, False), (1920, 1080, False), (3840, 2160, False)]
 
 
 @contextlib.contextmanager
