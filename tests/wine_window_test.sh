@@ -110,8 +110,12 @@ match "$work/snap/frame-000.png" start
 xdotool key Left;  match "$work/snap/frame-001.png" left
 xdotool key Left;  match "$work/snap/frame-002.png" left-left
 xdotool key Return; match "$work/snap/frame-003.png" enter
-xdotool key Down Down; match "$work/snap/frame-005.png" down-down
-xdotool key Up Up; match "$work/snap/frame-007.png" up-up
+# One key at a time: a key that comes while the program draws is dropped, as
+# the program drops keys typed ahead, and a loaded machine may draw slowly.
+xdotool key Down; match "$work/snap/frame-004.png" down
+xdotool key Down; match "$work/snap/frame-005.png" down-down
+xdotool key Up; match "$work/snap/frame-006.png" up
+xdotool key Up; match "$work/snap/frame-007.png" up-up
 close_button "$wid"; match "$work/snap/frame-008.png" close-button
 xdotool key alt+F4; match "$work/snap/frame-009.png" alt-f4
 kill -0 $viewer_pid 2>/dev/null || { echo "FAIL: the viewer ended on close or Alt+F4"; exit 1; }
@@ -128,7 +132,7 @@ xdotool key ctrl+Left; match "$work/snap/frame-015.png" ctrl-left
 xdotool key U1F600; match "$work/snap/frame-016.png" emoji
 xdotool key U20AC; match "$work/snap/frame-017.png" euro
 # Entry 6 ends the program with status 0.
-xdotool key Down Down Down Down Down Return
+for k in Down Down Down Down Down Return; do xdotool key $k; sleep 0.5; done
 for i in $(seq 100); do kill -0 $viewer_pid 2>/dev/null || break; sleep 0.1; done
 wait $viewer_pid
 status=$?
