@@ -4,8 +4,11 @@
 // a new build is a new cache, taken up at once, the old one dropped.
 const VERSION = '@VERSION@';
 const CACHE = 'torvelin-' + VERSION;
-const FILES = ['./', 'index.html', 'page.css', 'page.js', 'torvelin.js', 'torvelin.wasm', 'TORVELIN.VSs', 'TORVELIN.VSs.gz',
-               'manifest.webmanifest', 'favicon.png', 'icon-192.png', 'icon-512.png', 'torvelin.html'];
+// What the page needs to run: the sample gzipped (browsers that cannot unpack
+// it fetch the plain one, which is then kept like any other file), not
+// torvelin.html, which is for taking away.
+const FILES = ['./', 'index.html', 'page.css', 'page.js', 'torvelin.js', 'torvelin.wasm', 'TORVELIN.VSs.gz',
+               'manifest.webmanifest', 'favicon.png', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', function (e) {
   e.waitUntil(caches.open(CACHE).then(function (c) { return c.addAll(FILES); })
