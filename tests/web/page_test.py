@@ -193,6 +193,12 @@ def check_tab(base, snap_bin, work):
         bt.press(driver, "tab")
         if active(driver) != "screen":
             raise Failure("Tab on the picture moved the focus to '%s'" % active(driver))
+        # A screen reader on the picture hears its name, the way out and what it shows.
+        tree = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        app = [n for n in tree if n.get("role", {}).get("value") == "application"]
+        said = [n.get("name", {}).get("value", "") + " | " + n.get("description", {}).get("value", "") for n in app]
+        if len(said) != 1 or "Zelvantor viewer" not in said[0] or "Ctrl+." not in said[0] or "Lijst van de waarnemingen" not in said[0]:
+            raise Failure("the picture is named and described as %s" % said)
         before = browser.waits(driver)
         ActionChains(driver).key_down(Keys.CONTROL).send_keys(".").key_up(Keys.CONTROL).perform()
         if active(driver) != "file":
