@@ -8,7 +8,8 @@
 # make web     - builds the viewer for web browsers into build-web/, one static folder
 # make package - the Debian package in build/package (and the Windows zip and the
 #                web folder beside it when those are built)
-# make bench   - measures the screens' passes and the window's frame cost (not a test)
+# make bench   - measures the screens' passes, the window's frame cost, a click and
+#                a jump to their frames, and torvelin-snap's memory by date (not a test)
 # make fuzz    - builds the libFuzzer targets with clang and runs each FUZZ_SECONDS
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -61,6 +62,7 @@ bench: build web
 	$(BUILD)/bench_screens --benchmark_repetitions=5
 	/usr/bin/python3 bench/web_bench.py --native $(BUILD)/bench_screens --web $(WEB_CMAKE) --site $(WEB_BUILD)
 	bench/present.sh $(BUILD)
+	bench/snap_memory.sh $(BUILD)
 
 fuzz:
 	fuzz/run.sh $(FUZZ_SECONDS)
