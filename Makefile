@@ -10,7 +10,8 @@
 #                whole viewer in one file that opens from disk
 # make package - the Debian package in build/package (and the Windows zip and the
 #                web folder beside it when those are built)
-# make bench   - measures the screens' passes, the window's frame cost and the page's
+# make bench   - measures the screens' passes, the window's frame cost, a click and
+#                a jump to their frames, torvelin-snap's memory by date and the page's
 #                Lighthouse scores (not a test)
 # make fuzz    - builds the libFuzzer targets with clang and runs each FUZZ_SECONDS
 BUILD ?= build
@@ -65,6 +66,7 @@ bench: build web
 	/usr/bin/python3 bench/web_bench.py --native $(BUILD)/bench_screens --web $(WEB_CMAKE) --site $(WEB_BUILD)
 	/usr/bin/python3 bench/lighthouse.py --site $(WEB_BUILD)
 	bench/present.sh $(BUILD)
+	bench/snap_memory.sh $(BUILD)
 
 fuzz:
 	fuzz/run.sh $(FUZZ_SECONDS)

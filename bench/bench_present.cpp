@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -63,17 +64,26 @@ public:
         while (SDL_PollEvent(&e)) {
         }
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0_).count();
-        if (step_ == Step::Click) clicks.push_back(us);
-        if (step_ == Step::Jump) jumps.push_back(us);
+        const double cpu = cpuUs() - cpu0_;
+        if (step_ == Step::Click) clicks.push_back(us), clickCpu.push_back(cpu);
+        if (step_ == Step::Jump) jumps.push_back(us), jumpCpu.push_back(cpu);
         next();
     }
-    std::vector<double> clicks, jumps;
+    std::vector<double> clicks, jumps, clickCpu, jumpCpu;
 
 private:
+    // The processor time of this thread: on a machine shared with other
+    // work, what the viewer itself spends.
+    static double cpuUs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+    }
     enum class Step { Start, Click, Jump };
     void next() {
         const platform::Standing& at = platform::standing();
         t0_ = Clock::now();
+        cpu0_ = cpuUs();
         if (at.place == platform::Place::Language || at.place == platform::Place::Menu) {
             step_ = Step::Start;
             platform::pushKey(13);
@@ -114,6 +124,7 @@ private:
     route::Typist typist_;
     Step step_ = Step::Start;
     Clock::time_point t0_ = Clock::now();
+    double cpu0_ = 0;
 };
 
 int fail(const char* what) {
@@ -216,10 +227,15 @@ int main(int argc, char** argv) {
         presenter.close();
         SDL_DestroyWindow(window);
         const Figures c = figures(pointing.clicks), j = figures(pointing.jumps);
+        const Figures cc = figures(pointing.clickCpu), jc = figures(pointing.jumpCpu);
         std::printf("  %-40s %9.1f %9.1f %9.1f %11.1f%%\n", "click on a cell to its frame (goal 5 ms)", c.mean,
                     c.median, c.max, 100 * c.median / frame60);
+        std::printf("  %-40s %9.1f %9.1f %9.1f %11.1f%%\n", "  of it the viewer's processor time", cc.mean,
+                    cc.median, cc.max, 100 * cc.median / frame60);
         std::printf("  %-40s %9.1f %9.1f %9.1f %11.1f%%\n", "jump across the record to its frame (10 ms)", j.mean,
                     j.median, j.max, 100 * j.median / frame60);
+        std::printf("  %-40s %9.1f %9.1f %9.1f %11.1f%%\n", "  of it the viewer's processor time", jc.mean,
+                    jc.median, jc.max, 100 * jc.median / frame60);
     }
     SDL_Quit();
     return 0;
