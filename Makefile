@@ -6,9 +6,13 @@
 #                UndefinedBehaviorSanitizer (build-asan); and a build with clang
 #                (build-clang)
 # make web     - builds the viewer for web browsers into build-web/, one static folder
+#                that works offline once visited, and build-web/torvelin.html, the
+#                whole viewer in one file that opens from disk
 # make package - the Debian package in build/package (and the Windows zip and the
 #                web folder beside it when those are built)
-# make bench   - measures the screens' passes and the window's frame cost (not a test)
+# make bench   - measures the screens' passes, the window's frame cost, a click and
+#                a jump to their frames, torvelin-snap's memory by date and the page's
+#                Lighthouse scores (not a test)
 # make fuzz    - builds the libFuzzer targets with clang and runs each FUZZ_SECONDS
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -60,7 +64,9 @@ bench: build web
 	cmake --build $(BUILD) -j$(JOBS) --target bench_screens bench_present
 	$(BUILD)/bench_screens --benchmark_repetitions=5
 	/usr/bin/python3 bench/web_bench.py --native $(BUILD)/bench_screens --web $(WEB_CMAKE) --site $(WEB_BUILD)
+	/usr/bin/python3 bench/lighthouse.py --site $(WEB_BUILD)
 	bench/present.sh $(BUILD)
+	bench/snap_memory.sh $(BUILD)
 
 fuzz:
 	fuzz/run.sh $(FUZZ_SECONDS)
@@ -76,7 +82,18 @@ web: deps
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_CMAKE) -j$(JOBS)
 	rm -rf $(WEB_BUILD).new && mkdir -p $(WEB_BUILD).new
-	cp src/frontends/web/index.html $(WEB_CMAKE)/torvelin.js $(WEB_CMAKE)/torvelin.wasm data/TORVELIN.VSs $(WEB_BUILD).new/
+	cp src/frontends/web/index.html src/frontends/web/page.css src/frontends/web/page.js \
+	   src/frontends/web/manifest.webmanifest $(WEB_CMAKE)/torvelin.js $(WEB_CMAKE)/torvelin.wasm \
+	   data/TORVELIN.VSs $(WEB_BUILD).new/
+	gzip -9 -n -c data/TORVELIN.VSs > $(WEB_BUILD).new/TORVELIN.VSs.gz
+	convert packaging/torvelin.png -resize 192x192 $(WEB_BUILD).new/icon-192.png
+	convert packaging/torvelin.png -filter point -resize 512x512 $(WEB_BUILD).new/icon-512.png
+	convert packaging/torvelin.png -resize 32x32 $(WEB_BUILD).new/favicon.png
+	sed "s/@VERSION@/$$(cd $(WEB_BUILD).new && cat * | sha256sum | cut -c1-16)/" src/frontends/web/sw.js > $(WEB_BUILD).new/sw.js
+	/usr/bin/python3 src/frontends/web/bundle.py --site $(WEB_BUILD).new --program $(WEB_CMAKE)/torvelin-single.js \
+	   --out $(WEB_BUILD).new/torvelin.html
+	/usr/bin/python3 src/frontends/web/bundle.py --site $(WEB_BUILD).new --style-only --program - \
+	   --out $(WEB_BUILD).new/index.html
 	rm -rf $(WEB_BUILD) && mv $(WEB_BUILD).new $(WEB_BUILD)
 
 # make windows - cross-compiles the Windows programs with mingw-w64 into

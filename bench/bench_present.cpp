@@ -16,11 +16,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "UNTLYSI0.h"
 #include "UNTLYSI2.h"
+#include "frontends/route/pointer.h"
+#include "torvelin.h"
 #include "Units/UNTGRAPHICS.h"
 #include "platform/frontend.h"
 #include "platform/testing.h"
@@ -44,6 +47,85 @@ Figures figures(std::vector<double>& us) {
     for (double v : us) sum += v;
     return {sum / static_cast<double>(us.size()), us[us.size() / 2], us.back()};
 }
+
+// The program run in the window with a Typist, as the viewer runs it: clicks
+// on a cell and jumps across the whole record, each timed from the request
+// to the final frame presented.
+class Pointing : public platform::Display {
+public:
+    Pointing(sdlfe::Presenter& presenter, int rounds) : presenter_(presenter), rounds_(rounds) {}
+    bool open(std::string_view, std::string&) override { return true; }
+    void close() override {}
+    void beep() override {}
+    void waitKey() override {
+        if (typist_.deliver()) return;
+        presenter_.present(platform::pixels());
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0_).count();
+        const double cpu = cpuUs() - cpu0_;
+        if (step_ == Step::Click) clicks.push_back(us), clickCpu.push_back(cpu);
+        if (step_ == Step::Jump) jumps.push_back(us), jumpCpu.push_back(cpu);
+        next();
+    }
+    std::vector<double> clicks, jumps, clickCpu, jumpCpu;
+
+private:
+    // The processor time of this thread: on a machine shared with other
+    // work, what the viewer itself spends.
+    static double cpuUs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+    }
+    enum class Step { Start, Click, Jump };
+    void next() {
+        const platform::Standing& at = platform::standing();
+        t0_ = Clock::now();
+        cpu0_ = cpuUs();
+        if (at.place == platform::Place::Language || at.place == platform::Place::Menu) {
+            step_ = Step::Start;
+            platform::pushKey(13);
+            return;
+        }
+        if (static_cast<int>(clicks.size()) < rounds_) {
+            // A click on +23 days or -23 days, in turn.
+            step_ = Step::Click;
+            const int x = clicks.size() % 2 ? 200 : 415;
+            typist_.plan([x](const platform::Standing& s) { return route::clickKeys(s, x, 450); });
+        } else if (static_cast<int>(jumps.size()) < rounds_ / 10) {
+            // The first day of the record on the listing, and the last a screen starts on on the dune wells.
+            step_ = Step::Jump;
+            route::Jump j;
+            j.date = jumps.size() % 2 ? "1941-06-01" : lastDay();
+            j.screen = jumps.size() % 2 ? "listing" : "wells";
+            std::vector<route::Press> keys;
+            std::string why;
+            if (!route::planJump(at, "TORVELIN.VSs", j, keys, why)) {
+                std::fprintf(stderr, "bench_present: %s\n", why.c_str());
+                throw platform::Halt{1, platform::HaltReason::Stopped};
+            }
+            typist_.plan([keys](const platform::Standing&) { return keys; });
+        } else {
+            throw platform::Halt{0, platform::HaltReason::KeysRanOut};
+        }
+        if (!typist_.deliver()) platform::pushKey(13);
+    }
+    std::string lastDay() {
+        route::DayFile f;
+        std::string why;
+        long day = 0;
+        if (f.open("TORVELIN.VSs", why) && f.dayOf(platform::standing().lastStart, day)) return route::iso(day);
+        return "1961-01-01";
+    }
+    sdlfe::Presenter& presenter_;
+    int rounds_;
+    route::Typist typist_;
+    Step step_ = Step::Start;
+    Clock::time_point t0_ = Clock::now();
+    double cpu0_ = 0;
+};
 
 int fail(const char* what) {
     std::fprintf(stderr, "bench_present: %s: %s\n", what, SDL_GetError());
@@ -131,6 +213,29 @@ int main(int argc, char** argv) {
                     way == sdlfe::Presenter::Way::WindowSurface ? "convert + present, window surface (viewer)"
                                                                 : "convert + present, streaming texture",
                     p.mean, p.median, p.max, 100 * p.median / frame60);
+    }
+    // From a click on a cell, and from a request to jump across the whole
+    // record, to the final frame presented in the window surface.
+    {
+        window = SDL_CreateWindow("bench_present", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
+                                  480 * scale, 0);
+        if (!window) return fail("SDL_CreateWindow");
+        sdlfe::Presenter presenter;
+        if (!presenter.open(window, sdlfe::Presenter::Way::WindowSurface)) return fail("presenter");
+        Pointing pointing(presenter, 200);
+        platform::runProgram(pointing, torvelin::HOOFDPROGRAMMA);
+        presenter.close();
+        SDL_DestroyWindow(window);
+        const Figures c = figures(pointing.clicks), j = figures(pointing.jumps);
+        const Figures cc = figures(pointing.clickCpu), jc = figures(pointing.jumpCpu);
+        std::printf("  %-40s %9.1f %9.1f %9.1f %11.1f%%\n", "click on a cell to its frame (goal 5 ms)", c.mean,
+                    c.median, c.max, 100 * c.median / frame60);
+        std::printf("  %-40s %9.1f %9.1f %9.1f %11.1f%%\n", "  of it the viewer's processor time", cc.mean,
+                    cc.median, cc.max, 100 * cc.median / frame60);
+        std::printf("  %-40s %9.1f %9.1f %9.1f %11.1f%%\n", "jump across the record to its frame (10 ms)", j.mean,
+                    j.median, j.max, 100 * j.median / frame60);
+        std::printf("  %-40s %9.1f %9.1f %9.1f %11.1f%%\n", "  of it the viewer's processor time", jc.mean,
+                    jc.median, jc.max, 100 * jc.median / frame60);
     }
     SDL_Quit();
     return 0;

@@ -117,6 +117,70 @@ def page_load(site, loads=7):
         return ms[0], statistics.median(ms[1:])
 
 
+POINTER_SCRIPT = """
+const done = arguments[arguments.length - 1];
+const rounds = arguments[0], lastDay = arguments[1];
+const c = document.getElementById('screen');
+const shown = Module.torvelinShow;
+let t0 = 0, waiting = null, paint = 0;
+// The time from the request to the frame on the canvas: taken when the page
+// has put the frame in and the browser has painted it.
+Module.torvelinShow = function (rgba, w) {
+  shown(rgba, w);
+  if (w && waiting) {
+    const r = waiting;
+    waiting = null;
+    const ready = performance.now() - t0;
+    requestAnimationFrame(function () { paint = performance.now() - t0; r(ready); });
+  }
+};
+function next() { return new Promise(function (r) { waiting = r; }); }
+function key(k) {
+  t0 = performance.now();
+  c.dispatchEvent(new KeyboardEvent('keydown', {key: k, code: k, bubbles: true, cancelable: true}));
+}
+function tap(x, y) {
+  const r = c.getBoundingClientRect();
+  const o = {clientX: r.left + (x + 0.5) * r.width / 640, clientY: r.top + (y + 0.5) * r.height / 480,
+             isPrimary: true, pointerType: 'mouse', button: 0, bubbles: true, cancelable: true};
+  t0 = performance.now();
+  c.dispatchEvent(new PointerEvent('pointerdown', o));
+  c.dispatchEvent(new PointerEvent('pointerup', o));
+}
+function jump(date, screen) {
+  document.getElementById('date').value = date;
+  document.getElementById('jumpscreen').value = screen;
+  t0 = performance.now();
+  document.getElementById('jump').requestSubmit();
+}
+(async function () {
+  const clicks = [], jumps = [];
+  key('Enter'); await next();
+  key('Enter'); await next();
+  for (let i = 0; i < rounds; ++i) { tap(i % 2 ? 200 : 415, 450); clicks.push(await next()); }
+  for (let i = 0; i < rounds / 10; ++i) {
+    jump(i % 2 ? '1941-06-01' : lastDay, i % 2 ? 'listing' : 'wells');
+    jumps.push(await next());
+  }
+  done([clicks, jumps, document.body.dataset.scale]);
+})();
+"""
+
+
+def page_pointer(site, data, rounds=100):
+    """Milliseconds from a click on a cell, and from a jump across the whole
+    record, to the frame on the canvas at scale 2 (median, max)."""
+    with open(data, "rb") as f:
+        raw = f.read()
+    last = raw[(len(raw) // 96 - 24) * 96:][5:13].decode("latin-1")
+    last_day = "%s-%s-%s" % (last[:4], last[4:6], last[6:])
+    with browser.serve(site) as base, browser.chromium(1600, 1300) as driver:
+        driver.get(base + "index.html")
+        browser.wait_until(driver, lambda d: browser.waits(d) >= 1, timeout=30)
+        clicks, jumps, scale = driver.execute_async_script(POINTER_SCRIPT, rounds, last_day)
+        return scale, (statistics.median(clicks), max(clicks)), (statistics.median(jumps), max(jumps))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--native", required=True)
@@ -146,6 +210,10 @@ def main():
     cold, warm = page_load(args.site)
     print("Page load from 127.0.0.1 to the first frame: %.0f ms the first time, %.0f ms warm (median); "
           "goal 300 ms." % (cold, warm))
+    scale, click, jump = page_pointer(args.site, args.data)
+    print("In the page at scale %s, to the frame on the canvas: a click on a cell %.2f ms (median; max %.1f), "
+          "goal 5 ms;\n  a jump across the whole record %.2f ms (median; max %.1f), goal 10 ms." % (
+              scale, click[0], click[1], jump[0], jump[1]))
     return 0
 
 

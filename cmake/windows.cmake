@@ -11,8 +11,13 @@ function(torvelin_version_resource target description)
   target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/${target}.rc)
 endfunction()
 
-add_executable(torvelin WIN32 src/frontends/win32/win32_main.cpp src/frontends/win32/win32_keys.cpp)
-target_link_libraries(torvelin PRIVATE torvelin_core user32 gdi32)
+# The window's system menu copies the days as torvelin-data csv writes them
+# and saves pictures as torvelin-snap does, with their code.
+add_executable(torvelin WIN32 src/frontends/win32/win32_main.cpp src/frontends/win32/win32_keys.cpp
+  src/frontends/win32/win32_share.cpp src/frontends/headless/png_encode.cpp tools/data_common.cpp tools/data_export.cpp
+  tools/data_spread.cpp)
+target_include_directories(torvelin PRIVATE tools)
+target_link_libraries(torvelin PRIVATE torvelin_route torvelin_sha256 user32 gdi32 shell32 comdlg32)
 torvelin_version_resource(torvelin "Zelvantor data presentation")
 
 add_executable(torvelin-snap src/frontends/headless/snap_main.cpp)

@@ -8,6 +8,7 @@
 #include "platform/halt.h"
 #include "platform/file.h"
 #include "platform/printable.h"
+#include "platform/program.h"
 
 namespace UNTLYSI0 {
 
@@ -43,12 +44,13 @@ constexpr int32_t MAXRECORDS = 2'000'000'000;
     throw platform::Halt{1, platform::HaltReason::FileError};
 }
 
-// The file by the name it was opened by: a file of another name given to a
-// front end (torvelin-snap --data FILE) by that name.
+// The file to open: TORVELIN.VSs in the current folder, or the one a front
+// end was given by name.
+const std::string& NAAM() { return platform::program::observationFile(); }
+
 std::string BESTAND() {
-    const std::string NAAM = platform::opened(FILENAAM);
-    if (NAAM != FILENAAM) return "observation file " + NAAM;
-    return std::string("observation file ") + FILENAAM + " in " + MAP();
+    if (NAAM() == FILENAAM) return std::string("observation file ") + FILENAAM + " in " + MAP();
+    return "observation file " + NAAM();
 }
 
 [[noreturn]] void OPENFOUT(const std::string& WAAROM) { STOPFOUT("cannot open " + BESTAND() + ": " + WAAROM); }
@@ -121,16 +123,15 @@ void OPENEN() {
     // A pipe by that name opens without waiting for a writer and counts as a
     // file of no records; a folder is refused.
     std::string WAAROM;
-    if (!F.open(FILENAAM, WAAROM)) {
-        if (!platform::exists(FILENAAM)) {
+    if (!F.open(NAAM(), WAAROM)) {
+        if (!platform::exists(NAAM())) {
             // Say what to do about it, too.
-            const std::string ANDERS = platform::otherLetterCase(FILENAAM);
+            const std::string ANDERS = NAAM() == FILENAAM ? platform::otherLetterCase(FILENAAM) : std::string();
             if (!ANDERS.empty())
                 WAAROM += "; this folder holds " + ANDERS + ", which differs only in letter case: rename it to " +
                           FILENAAM;
-            else
-                WAAROM += "; start the viewer in the folder that holds " + std::string(FILENAAM) +
-                          " (make run opens the bundled sample)";
+            else if (NAAM() == FILENAAM && !platform::program::missingFileAdvice().empty())
+                WAAROM += "; " + platform::program::missingFileAdvice();
         }
         OPENFOUT(WAAROM);
     }
@@ -151,6 +152,13 @@ void OPSTARTEN() {
 }
 
 int32_t AANTAL() { return N; }
+
+bool DATUMVAN(int32_t NR, char (&DATUM)[8]) {
+    if (NR < 0 || NR >= N || !F.isOpen()) return false;
+    std::string WAAROM;
+    return F.readAt(DATUM, sizeof DATUM, static_cast<int64_t>(NR) * RECLEN + (POSDATUM - 1), WAAROM) ==
+           static_cast<int64_t>(sizeof DATUM);
+}
 
 void ZOEK(int32_t NR) {
     if (NR < 0 || NR > N) STOPFOUT("cannot seek to record " + std::to_string(NR) + " of " + BESTAND());

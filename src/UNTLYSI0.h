@@ -56,6 +56,10 @@ void OPSTARTEN();
 void OPENEN();
 // Number of complete records.
 int32_t AANTAL();
+// The date field (positions 6 to 13) of record NR as the file holds it, read
+// without moving the file's position or touching SREC; false when it cannot
+// be read.
+bool DATUMVAN(int32_t NR, char (&DATUM)[8]);
 // The next read gives record N.
 void ZOEK(int32_t N);
 // Reads the record at the position into REC and SREC and moves on by one.

@@ -72,10 +72,12 @@ void SCHERMLISTING(int16_t TAAL) {
     auto COMMANDOBALK = [&](int16_t TL, int16_t KL) { UNTPROGDELEN::TEKENBALK(SCOMM[TL], TL, KL, false); };
 
     auto KIES = [&](int16_t& KK, int16_t NN, int16_t NX) {
+        UNTPROGDELEN::STAND(KK, VOOR);
         UNTPROGDELEN::LEESKEY(UNTPROGDELEN::KR);
         UIT = UNTPROGDELEN::STAP(UNTPROGDELEN::KR, KK, NN, NX);
     };
 
+    UNTPROGDELEN::SCHERM(platform::Place::Listing, TAAL);
     UNTLYSI0::OPENEN();
     KLIST = 6;
     VOOR = true;

@@ -93,6 +93,7 @@ const std::string_view ATEKST[4][17] = {
 const std::string_view SBALK = " Nederlands   English     Deutsch";
 
 void KIES(int16_t& KK, int16_t NN, int16_t NX) {
+    UNTPROGDELEN::STAND(KK, true);
     UNTPROGDELEN::LEESKEY(KR);
     UIT = UNTPROGDELEN::STAP(KR, KK, NN, NX);
 }
@@ -108,9 +109,15 @@ void INITIEER() {
 
 namespace {
 // Cell K of the language bar: 96 pixels wide from x = 178.
-void TAALCEL(int16_t K) { Rectangle(178 + 96 * (K - 1), 452, 177 + 96 * K, 476); }
+void TAALCEL(int16_t K) {
+    const VAK V = TAALVAK(K);
+    Rectangle(V.X1, V.Y1, V.X2, V.Y2);
+}
 // Entry K of the menu.
-void MENUREGEL(int16_t K) { Rectangle(110, 104 + 16 * K, 517, 123 + 16 * K); }
+void MENUREGEL(int16_t K) {
+    const VAK V = MENUVAK(K);
+    Rectangle(V.X1, V.Y1, V.X2, V.Y2);
+}
 }  // namespace
 
 void KIESTAAL() {
@@ -130,6 +137,7 @@ void KIESTAAL() {
         SetLineStyle(SolidLn, 0, 1);
         TAALCEL(KTL);
         KMM = KTL;
+        UNTPROGDELEN::SCHERM(platform::Place::Language, KTL);
         KIES(KTL, 1, 3);
         TAAL = KTL;
         if (UIT) return;
@@ -173,6 +181,7 @@ void SHOWKEUZE() {
             GRKLEUR(Yellow);
             MENUREGEL(KSP);
             KMM = KSP;
+            UNTPROGDELEN::SCHERM(platform::Place::Menu, TAAL);
             KIES(KSP, 1, MXKEUS);
             GRKLEUR(Blue);
             MENUREGEL(KMM);
@@ -186,6 +195,7 @@ void SHOWKEUZE() {
         default: STOPPEN = true; break;
         }
     } while (!STOPPEN);
+    UNTPROGDELEN::SCHERM(platform::Place::None, TAAL);
 }
 
 int HOOFDPROGRAMMA() {

@@ -25,16 +25,17 @@ if [ -e "$build/torvelin" ]; then
            share/mime/packages/torvelin.xml; do
     [ -e "$root/$f" ] || fail "cmake --install left out $f"
   done
-  # The viewer takes no command line, but answers --help and --version
-  # without touching the data folder; anything else is one line and status 2.
+  # The viewer answers --help and --version without touching the data
+  # folder; an option it does not know is one line and status 2.
   mkdir "$work/empty"
   out=$(cd "$work/empty" && "$root/bin/torvelin" --version) || fail "torvelin --version: status $?"
   [[ "$out" =~ ^torvelin\ 1\.1\.0(\ \(git\ [0-9a-f]+(-dirty)?\))?$ ]] || fail "torvelin --version said '$out'"
-  (cd "$work/empty" && "$root/bin/torvelin" --help) | grep -q "^usage: torvelin$" || fail "torvelin --help"
-  (cd "$work/empty" && "$root/bin/torvelin" TORVELIN.VSs) >"$work/out" 2>"$work/err"
+  (cd "$work/empty" && "$root/bin/torvelin" --help) | grep -q "^usage: torvelin \[FILE\] \[--date" || fail "torvelin --help"
+  (cd "$work/empty" && "$root/bin/torvelin" --frobnicate TORVELIN.VSs) >"$work/out" 2>"$work/err"
   status=$?
-  [ $status -eq 2 ] || fail "torvelin FILE: status $status, not 2"
-  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "takes no arguments" "$work/err" || fail "torvelin FILE said: $(cat "$work/err")"
+  [ $status -eq 2 ] || fail "torvelin --frobnicate: status $status, not 2"
+  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "unknown option '--frobnicate'" "$work/err" ||
+    fail "torvelin --frobnicate said: $(cat "$work/err")"
   [ -z "$(ls -A "$work/empty")" ] || fail "the viewer's arguments touched the data folder"
 fi
 

@@ -52,11 +52,14 @@ caption=$(xdotool getwindowname "$wid")
 
 # 1600 x 1200 fits the surface twice over.
 scale=2
+crop=""
 # Shows the window's pixels until they equal frame N of the headless run, or gives up.
 match() {
   local frame=$1 tag=$2
   for i in $(seq 100); do
     import -window "$wid" "$work/shot-$tag.png" 2>/dev/null
+    # In a window larger than the picture: the picture where the letterbox puts it.
+    [ -n "$crop" ] && convert "$work/shot-$tag.png" -crop "$crop" +repage "$work/shot-$tag.png" 2>/dev/null
     diff=$(compare -metric AE "$work/shot-$tag.png" "$frame" null: 2>&1)
     [ "$diff" = "0" ] && return 0
     sleep 0.1
@@ -97,6 +100,52 @@ if [ "$size" != "1500 1100" ] || [ "$diff" != "0" ] || [ "$border" != "0" ]; the
   exit 1
 fi
 
+# Clicks, the wheel and a swipe through the letterbox (scale 2 at 110, 70):
+# each gives the frame of the keys it stands for. A row: what is done at a
+# point of the surface, and the keys a keyboard user would type for it.
+cases=(
+  "click 130 153|up enter"              # menu entry 2, the operation chart
+  "click 415 450|right*2 enter"         # +23 days
+  "wheel 5 320 200|enter"               # the wheel on: +23 days again
+  "wheel 4 320 200|left*4 enter"        # the wheel back: -23 days
+  "click 370 457|right*3 enter"         # L2,L3, near the cell's lower edge
+  "click 320 200|"                      # the chart: nothing
+  "swipe 400 300 250 310|right enter"   # a swipe to the left: +23 days
+  "click 560 445|right*3 enter"         # +4 years
+  "click 319 450|left*5 enter"          # STOP: back to the menu on entry 2
+  "click 500 130|up enter"              # entry 1, the listing
+  "click 380 450|right enter"           # peilb
+  "click 300 450|left enter"            # STOP
+  "click 120 164|down*2 enter"          # entry 3, the water balance
+  "click 320 450|enter"                 # STOP: the menu on entry 3 again
+)
+script="left left enter down down"
+for c in "${cases[@]}"; do script="$script ${c#*|}"; done
+rm -rf "$work/snap"
+"$snap" --data "$work" --out "$work/snap" --scale $scale --keys "$script" >/dev/null || exit 1
+frame=5
+crop=1280x960+110+70
+# A window point of surface point (x, y).
+wx() { echo $((110 + 2 * $1 + 1)); }
+wy() { echo $((70 + 2 * $1 + 1)); }
+for c in "${cases[@]}"; do
+  read -r what a b x2 y2 <<<"${c%%|*}"
+  keys=${c#*|}
+  case $what in
+    click) xdotool mousemove --window "$wid" "$(wx "$a")" "$(wy "$b")" click 1 ;;
+    wheel) xdotool mousemove --window "$wid" "$(wx "$b")" "$(wy "$x2")" click "$a" ;;
+    swipe) xdotool mousemove --window "$wid" "$(wx "$a")" "$(wy "$b")" mousedown 1 \
+             mousemove --window "$wid" "$(wx "$x2")" "$(wy "$y2")" mouseup 1 ;;
+  esac
+  for k in $keys; do
+    n=1
+    [[ $k == *'*'* ]] && n=${k#*\*}
+    frame=$((frame + n))
+  done
+  match "$work/snap/frame-$(printf %03d $frame).png" "${what}-$a-$b"
+done
+crop=""
+
 # The stop entry ends the program with status 0.
 # (the window may be gone before xdotool has let go of Return)
 xdotool key --window "$wid" Down Down Down Return 2>/dev/null
@@ -129,6 +178,48 @@ lines=$(wc -l <"$work/viewer.log")
 [ $status -eq 1 ] && [ "$lines" -eq 1 ] && grep -q "^torvelin: the window was closed from outside" "$work/viewer.log" ||
   { echo "FAIL: a destroyed window: status $status, stderr:"; cat "$work/viewer.log"; exit 1; }
 
+# A file named on the command line, of any name, and a day to open on: the
+# frame of torvelin-snap by date, in each language (in this file of 40 days
+# the bar's steps reach the first day and the last a screen starts on).
+mkdir -p "$work/records"
+cp "$work/TORVELIN.VSs" "$work/records/lysimeter 1941.dat"
+dated=(
+  "wells|1941-06-17|1|de"
+  "listing|1941-06-01|2|en"
+  "balance|1941-06-17|2|nl"
+)
+for d in "${dated[@]}"; do
+  IFS='|' read -r screen day view language <<<"$d"
+  rm -rf "$work/bydate"
+  "$snap" --data "$work/records/lysimeter 1941.dat" --out "$work/bydate" --scale $scale --screen "$screen" \
+    --date "$day" --view "$view" --language "$language" >/dev/null || exit 1
+  (cd / && exec "$viewer" "$work/records/lysimeter 1941.dat" --date "$day" --screen "$screen" --view "$view" \
+    --language "$language") >"$work/viewer.log" 2>&1 &
+  viewer_pid=$!
+  wid=$(window_of $viewer_pid) || { echo "FAIL: no window for --date $day"; cat "$work/viewer.log"; exit 1; }
+  xdotool windowmove "$wid" 0 0
+  ls "$work/bydate"/*.png >/dev/null || exit 1
+  match "$(ls "$work/bydate"/*.png)" "date-$screen-$day"
+  kill $viewer_pid; wait $viewer_pid 2>/dev/null
+done
+
+# Days that do not work, and files that cannot be read: one line of their
+# own, no window.
+refused=(
+  "2|--date 1941-05-01|no record holds 1941-05-01; the nearest day that works is 1941-06-01"
+  "2|--date 1941-07-09 --screen wells|the screens cannot start on 1941-07-09: the latest day they start on is 1941-06-17"
+  "2|--date 1941-06-10|the command bar's steps (23 days or more, held within the file's first and last page) never reach 1941-06-10; the nearest day they reach is 1941-06-17"
+  "2|--date 1941-06-01 --view 3|--view takes 1 or 2 (torvelin --help tells the options)"
+  "1|$work/missing.dat|cannot open observation file $work/missing.dat: No such file or directory"
+)
+for r in "${refused[@]}"; do
+  IFS='|' read -r want args text <<<"$r"
+  (cd "$work" && eval "exec timeout 20 \"$viewer\" $args") >"$work/viewer.log" 2>&1
+  status=$?
+  [ $status -eq "$want" ] && [ "$(head -n1 "$work/viewer.log")" = "torvelin: $text" ] ||
+    { echo "FAIL: torvelin $args: status $status, stderr:"; cat "$work/viewer.log"; exit 1; }
+done
+
 # Without a display the window cannot open: the viewer says why in one line
 # of its own and ends with 1, with no display named and with one that is gone.
 for d in "" ":1999"; do
@@ -138,4 +229,4 @@ for d in "" ":1999"; do
   [ $status -eq 1 ] && [ "$lines" -eq 1 ] && grep -q "^torvelin: cannot open the window" "$work/viewer.log" ||
     { echo "FAIL: without a display (DISPLAY='$d'): status $status, stderr:"; cat "$work/viewer.log"; exit 1; }
 done
-echo "window matches the headless frames at scale $scale and letterboxed after a forced resize; signals, a destroyed window and a missing display end it cleanly"
+echo "window matches the headless frames at scale $scale and letterboxed after a forced resize, after clicks, the wheel and a swipe, and opened by date on a named file; signals, a destroyed window and a missing display end it cleanly"

@@ -99,13 +99,13 @@ for meta in '.\new.csv' 'NEW.CSV' 'sub\..\new.csv'; do
 done
 rmdir sub
 [ "$(ls -A | sort)" = "$before" ] || fail "refused outputs left files behind: $(ls -A | tr "\n" " ")"
-# The viewer answers --version and refuses other arguments in one line,
-# without opening its window.
+# The viewer answers --version and refuses an option it does not know in
+# one line, without opening its window.
 viewer=$(dirname "$windows_data")/torvelin.exe
 if [ -f "$viewer" ]; then
   out=$(cd "$work" && timeout 60 wine "$viewer" --version 2>&1)
   [ $? -eq 0 ] && [[ "$out" == "torvelin 1.1.0"* ]] || fail "torvelin.exe --version said '$out'"
-  out=$(cd "$work" && timeout 60 wine "$viewer" TORVELIN.VSs 2>&1 >/dev/null)
-  [ $? -eq 2 ] && [[ "$out" == "torvelin: the viewer takes no arguments"* ]] || fail "torvelin.exe FILE said '$out'"
+  out=$(cd "$work" && timeout 60 wine "$viewer" --frobnicate 2>&1 >/dev/null)
+  [ $? -eq 2 ] && [[ "$out" == "torvelin: unknown option '--frobnicate'"* ]] || fail "torvelin.exe --frobnicate said '$out'"
 fi
 echo "torvelin-data.exe under wine: check, csv, summary and xlsx byte for byte as on Linux; no netcdf, said; input and existing files kept"

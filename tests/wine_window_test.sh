@@ -5,8 +5,8 @@
 # missing file gives its message on stderr and status 1, or, with no stderr
 # at all, in a message box.
 set -uo pipefail
-viewer=$1 snap=$2 prefix=$3
-for tool in wine Xvfb xdotool import compare python3; do
+viewer=$1 snap=$2 prefix=$3 data_tool=$4
+for tool in wine Xvfb xdotool xclip import compare python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 [ -f "$viewer" ] || { echo "SKIP: $viewer is not built (make windows)"; exit 77; }
@@ -110,8 +110,12 @@ match "$work/snap/frame-000.png" start
 xdotool key Left;  match "$work/snap/frame-001.png" left
 xdotool key Left;  match "$work/snap/frame-002.png" left-left
 xdotool key Return; match "$work/snap/frame-003.png" enter
-xdotool key Down Down; match "$work/snap/frame-005.png" down-down
-xdotool key Up Up; match "$work/snap/frame-007.png" up-up
+# One key at a time: a key that comes while the program draws is dropped, as
+# the program drops keys typed ahead, and a loaded machine may draw slowly.
+xdotool key Down; match "$work/snap/frame-004.png" down
+xdotool key Down; match "$work/snap/frame-005.png" down-down
+xdotool key Up; match "$work/snap/frame-006.png" up
+xdotool key Up; match "$work/snap/frame-007.png" up-up
 close_button "$wid"; match "$work/snap/frame-008.png" close-button
 xdotool key alt+F4; match "$work/snap/frame-009.png" alt-f4
 kill -0 $viewer_pid 2>/dev/null || { echo "FAIL: the viewer ended on close or Alt+F4"; exit 1; }
@@ -128,19 +132,122 @@ xdotool key ctrl+Left; match "$work/snap/frame-015.png" ctrl-left
 xdotool key U1F600; match "$work/snap/frame-016.png" emoji
 xdotool key U20AC; match "$work/snap/frame-017.png" euro
 # Entry 6 ends the program with status 0.
-xdotool key Down Down Down Down Down Return
+for k in Down Down Down Down Down Return; do xdotool key $k; sleep 0.5; done
 for i in $(seq 100); do kill -0 $viewer_pid 2>/dev/null || break; sleep 0.1; done
 wait $viewer_pid
 status=$?
 viewer_pid=""
 [ $status -eq 0 ] || { echo "FAIL: the viewer ended with status $status"; cat "$work/viewer.err"; exit 1; }
 
+# A file of another name in another folder, opened on a day (the words of
+# torvelin-snap), then clicks, the wheel, "Go to date…" and "End torvelin"
+# of the system menu: each the frame of the keys it stands for.
+mkdir -p "$work/records"
+cp "$work/TORVELIN.VSs" "$work/records/lysimeter 1941.dat"
+winfile="Z:$(echo "$work/records/lysimeter 1941.dat" | tr / '\\')"
+"$snap" --data "$work/records/lysimeter 1941.dat" --out "$work/bydate" --scale $scale --screen balance \
+  --date 1941-06-17 --view 2 --language en >"$work/bydate.log" || { echo "FAIL: torvelin-snap by date"; exit 1; }
+"$snap" --data "$work/records/lysimeter 1941.dat" --out "$work/wells" --scale $scale --screen wells \
+  --date 1941-06-01 --language en >/dev/null || { echo "FAIL: torvelin-snap by date"; exit 1; }
+(cd / && exec wine "$viewer" "$winfile" --date 1941-06-17 --screen balance --view 2 --language en) \
+  >"$work/viewer.out" 2>"$work/viewer.err" &
+viewer_pid=$!
+wid=$(timeout 60 xdotool search --sync --name "Zelvantor data presentation" | head -n1)
+[ -n "$wid" ] || { echo "FAIL: the window did not appear for --date"; cat "$work/viewer.err"; exit 1; }
+match "$work/bydate/balance-v2-1941-06-17.png" date
+# A client point of surface point (x, y).
+at() { echo $((left + 2 * $1 + 1)) $((top + 2 * $2 + 1)); }
+# The keys of the day, then those of the clicks and the wheel below.
+keys=$(sed -n 's/.*\tkeys=//p' "$work/bydate.log")
+opened=0
+for k in $keys; do n=1; [[ $k == *'*'* ]] && n=${k#*\*}; opened=$((opened + n)); done
+"$snap" --data "$work/records/lysimeter 1941.dat" --out "$work/pointer" --scale $scale \
+  --keys "$keys left enter down*2 enter left*2 enter right*4 enter" >/dev/null || exit 1
+after() { printf '%s/pointer/frame-%03d.png' "$work" $((opened + $1)); }
+timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
+xdotool mousemove --window "$wid" $(at 319 450) click 1; match "$(after 2)" click-stop
+xdotool mousemove --window "$wid" $(at 300 196) click 1; match "$(after 5)" click-wells
+xdotool mousemove --window "$wid" $(at 200 450) click 1; match "$(after 8)" click-23-back
+xdotool mousemove --window "$wid" $(at 320 200) click 1; sleep 0.5
+match "$(after 8)" click-chart
+xdotool mousemove --window "$wid" $(at 320 200) click 5; match "$(after 13)" wheel-on
+# Alt+Space opens the system menu; G its "Go to date…": a day, Return.
+xdotool key alt+space
+sleep 1
+xdotool key g
+dialog=$(timeout 30 xdotool search --sync --name "^Go to date$" | head -n1)
+[ -n "$dialog" ] || { echo "FAIL: no dialog for Go to date"; exit 1; }
+timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null
+# A day the file does not hold: said in a message box, the dialog stays and
+# nothing moves.
+xdotool key ctrl+a
+xdotool type "1941-05-01"
+xdotool key Return
+box=$(timeout 30 xdotool search --sync --name "^torvelin$" | head -n1)
+[ -n "$box" ] || { echo "FAIL: no message for a day the file does not hold"; exit 1; }
+for i in $(seq 20); do
+  xdotool search --name "^torvelin$" >/dev/null 2>&1 || break
+  timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
+  xdotool key Return
+  sleep 0.5
+done
+match "$(after 13)" day-not-held
+timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool key ctrl+a
+xdotool type "1941-06-01"
+xdotool key Return
+match "$work/wells/wells-1941-06-01.png" go-to-date
+# The system menu takes the screen away: "Copy days as text" gives
+# torvelin-data csv's rows of the days the chart draws (the whole file here),
+# tab-separated; "Copy picture" the frame; "Save picture…" torvelin-snap's
+# PNG of the day, under its name, in the record's folder.
+"$snap" --data "$work/records/lysimeter 1941.dat" --out "$work/wells1" --screen wells \
+  --date 1941-06-01 --language en >/dev/null || { echo "FAIL: torvelin-snap by date"; exit 1; }
+xdotool key alt+space
+sleep 1
+xdotool key d
+sleep 1
+xclip -selection clipboard -o | tr -d '\r' >"$work/days.tsv"
+"$data_tool" csv --no-meta "$work/records/lysimeter 1941.dat" 2>/dev/null | python3 -c '
+import csv, sys
+for row in csv.reader(sys.stdin):
+    print("\t".join(row))' >"$work/want.tsv"
+cmp -s "$work/days.tsv" "$work/want.tsv" ||
+  { echo "FAIL: Copy days as text gave:"; head -3 "$work/days.tsv"; echo "torvelin-data csv:"; head -3 "$work/want.tsv"; exit 1; }
+xdotool key alt+space
+sleep 1
+xdotool key p
+sleep 1
+xclip -selection clipboard -t image/bmp -o >"$work/copied.bmp" 2>/dev/null
+compare -metric AE "$work/copied.bmp" "$work/wells1/wells-1941-06-01.png" null: 2>"$work/copied.ae" ||
+  { echo "FAIL: Copy picture differs from torvelin-snap's frame in $(cat "$work/copied.ae") pixels"; exit 1; }
+xdotool key alt+space
+sleep 1
+xdotool key v
+save=$(timeout 30 xdotool search --sync --name "^Save picture$" | head -n1)
+[ -n "$save" ] || { echo "FAIL: no dialog for Save picture"; exit 1; }
+timeout 5 xdotool windowfocus --sync "$save" 2>/dev/null
+xdotool key Return
+for i in $(seq 100); do [ -s "$work/records/wells-1941-06-01.png" ] && break; sleep 0.1; done
+cmp -s "$work/records/wells-1941-06-01.png" "$work/wells1/wells-1941-06-01.png" ||
+  { echo "FAIL: Save picture did not write torvelin-snap's wells-1941-06-01.png in the record's folder"; ls "$work/records"; exit 1; }
+# "End torvelin" ends it at once with status 0.
+xdotool key alt+space
+sleep 1
+xdotool key e
+for i in $(seq 100); do kill -0 $viewer_pid 2>/dev/null || break; sleep 0.1; done
+wait $viewer_pid
+status=$?
+viewer_pid=""
+[ $status -eq 0 ] || { echo "FAIL: End torvelin gave status $status"; cat "$work/viewer.err"; exit 1; }
+
 # No observation file, stderr to a file: the message there, status 1, no wait.
 mkdir "$work/empty"
 (cd "$work/empty" && timeout 60 wine "$viewer") >"$work/missing.out" 2>"$work/missing.err"
 status=$?
 want="torvelin: cannot open observation file TORVELIN.VSs in Z:$(echo "$work/empty" | tr / '\\'): No such file or directory"
-[ $status -eq 1 ] && grep -qF "$want" "$work/missing.err" ||
+[ $status -eq 1 ] && grep -qF "$want" "$work/missing.err" &&
+  grep -qF "drop an observation file on torvelin.exe" "$work/missing.err" && ! grep -qE "make run|torvelin-open" "$work/missing.err" ||
   { echo "FAIL: a missing file gave status $status and:"; cat "$work/missing.err"; echo "wanted: $want"; exit 1; }
 
 # No stderr at all (as when double-clicked; wine's start gives none): the
@@ -161,4 +268,4 @@ wait $viewer_pid
 status=$?
 viewer_pid=""
 [ $status -eq 1 ] || { echo "FAIL: after the message box the status was $status"; exit 1; }
-echo "window matches the headless frames at scale $scale; close and Alt+F4 are keys; a missing file is told"
+echo "window matches the headless frames at scale $scale; close and Alt+F4 are keys; a file and a day by argument, clicks, the wheel, Go to date, Copy days, Copy picture, Save picture and End torvelin; a missing file is told"

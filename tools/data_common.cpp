@@ -280,11 +280,15 @@ std::string jsonString(std::string_view s, bool keepUtf8) {
     return r + "\"";
 }
 
+// The browser build (which shares the CSV export with the page) uses none of
+// this, and its C++ library has no to_chars for doubles.
+#ifndef __EMSCRIPTEN__
 std::string shortest(double v) {
     if (v == 0) return "0";  // also for -0
     char b[64];
     const auto r = std::to_chars(b, b + sizeof b, v);
     return std::string(b, r.ptr);
 }
+#endif
 
 }  // namespace tvdata

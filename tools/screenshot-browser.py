@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""The README's screenshot of the browser build (docs/screenshots/browser.png):
+"""The README's screenshots of the browser build: docs/screenshots/browser.png,
 the page in headless chromium on the bundled sample, showing the operation
-chart at 29 November 1944 in English, as tools/screenshots.sh shows it.
+chart at 29 November 1944 in English, as tools/screenshots.sh shows it; and
+docs/screenshots/phone.png, the dune wells chart in English on a phone of
+390 x 844 CSS pixels (touch, one device pixel each), with its on-screen keys.
 
   tools/screenshot-browser.py [SITE]      (default build-web; make web first)
 """
@@ -24,7 +26,7 @@ def main():
     from selenium.webdriver.common.keys import Keys
     names = {"right": Keys.ARROW_RIGHT, "left": Keys.ARROW_LEFT, "down": Keys.ARROW_DOWN, "enter": Keys.ENTER}
     out = os.path.join(HERE, "..", "docs", "screenshots", "browser.png")
-    with browser.serve(site) as base, browser.chromium(760, 690) as driver:
+    with browser.serve(site) as base, browser.chromium(1000, 740) as driver:
         driver.get(base + "index.html")
         browser.wait_until(driver, lambda d: browser.waits(d) >= 1)
         canvas = driver.find_element("id", "screen")
@@ -32,9 +34,24 @@ def main():
             before = browser.waits(driver)
             canvas.send_keys(names[k])
             browser.wait_until(driver, lambda d: browser.waits(d) > before)
-        driver.set_window_size(760, 690)
+        driver.set_window_size(1000, 740)
         driver.save_screenshot(out)
     print("wrote", os.path.normpath(out))
+    phone = os.path.join(HERE, "..", "docs", "screenshots", "phone.png")
+    with browser.serve(site) as base, browser.chromium(500, 900) as driver:
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+        driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        driver.get(base + "index.html")
+        browser.wait_until(driver, lambda d: browser.waits(d) >= 1)
+        canvas = driver.find_element("id", "screen")
+        for k in ["right", "enter"] + ["down"] * 4 + ["enter"]:
+            before = browser.waits(driver)
+            canvas.send_keys(names[k])
+            browser.wait_until(driver, lambda d: browser.waits(d) > before)
+        driver.execute_script("document.activeElement.blur()")
+        driver.save_screenshot(phone)
+    print("wrote", os.path.normpath(phone))
     return 0
 
 

@@ -3,21 +3,34 @@
 # when they are missing. Works on Debian and Ubuntu; uses sudo when not root.
 set -euo pipefail
 packages=(g++ clang cmake make pkg-config git libsdl2-dev libgtest-dev libbenchmark-dev
-          xvfb xauth xdotool imagemagick
+          xvfb xauth xdotool xclip imagemagick
           libnetcdf-dev python3-pandas python3-xarray python3-netcdf4 python3-openpyxl python3-yaml
           dpkg-dev lintian)
 # The browser build (make web) and its tests in headless chromium.
 packages+=(emscripten nodejs chromium chromium-driver python3-selenium)
+# npm, unless it came with nodejs (NodeSource's nodejs holds it).
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 # The Windows programs (make windows), cross-compiled and tested under wine.
 packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev wine wine64 zip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The browser checks' tools from the npm registry, at the versions of
+# tests/web/npm/package-lock.json: axe-core for the page's accessibility
+# test, Lighthouse for make bench. Installed again when the lock changes.
+npm_dir="$(cd "$(dirname "$0")/../tests/web/npm" && pwd)"
+if ! cmp -s "$npm_dir/package-lock.json" "$npm_dir/node_modules/.torvelin-lock"; then
+  echo "Installing the browser checks' npm packages in $npm_dir"
+  (cd "$npm_dir" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$npm_dir/package-lock.json" "$npm_dir/node_modules/.torvelin-lock"
+fi

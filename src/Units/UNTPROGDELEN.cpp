@@ -1,7 +1,9 @@
 #include "UNTPROGDELEN.h"
 
+#include "../UNTLYSI0.h"
 #include "../platform/crt.h"
 #include "../platform/graph.h"
+#include "../platform/program.h"
 #include "UNTGRAPHICS.h"
 
 namespace UNTPROGDELEN {
@@ -26,6 +28,33 @@ void LEESKEY(char& CH) {
     while (CH == 0) CH = ReadKey();
 }
 
+namespace {
+platform::Place WAARNU = platform::Place::None;
+int16_t TAALNU = 1;
+}  // namespace
+
+void SCHERM(platform::Place WAAR, int16_t TAAL) {
+    WAARNU = WAAR;
+    TAALNU = TAAL;
+}
+
+void STAND(int16_t CEL, bool VOOR) {
+    using platform::Place;
+    platform::Standing S;
+    S.place = WAARNU;
+    S.language = WAARNU == Place::Language ? CEL : TAALNU;
+    S.cell = CEL;
+    S.menuEntry = WAARNU == Place::Menu       ? CEL
+                  : WAARNU == Place::Language ? 1
+                                              : static_cast<int>(WAARNU) - static_cast<int>(Place::Listing) + 1;
+    S.view = VOOR ? 1 : 2;
+    S.record = UNTLYSI0::RECNR;
+    S.records = UNTLYSI0::AANTAL();
+    S.lastStart = S.records > 24 ? S.records - 24 : 0;
+    S.dated = UNTLYSI0::DATUMVAN(S.record, S.date);
+    platform::program::stand(S);
+}
+
 void FLUITEN() { Beep(); }
 
 bool STAP(char CH, int16_t& KK, int16_t NN, int16_t NX) {
@@ -48,7 +77,10 @@ int32_t CELSTAP(int16_t K) {
     return K >= 1 && K <= 11 ? STAPPEN[K] : 0;
 }
 
-void BALKCEL(int16_t K) { Rectangle(56 + 48 * (K - 1), 442, 55 + 48 * K, 458); }
+void BALKCEL(int16_t K) {
+    const VAK V = BALKVAK(K);
+    Rectangle(V.X1, V.Y1, V.X2, V.Y2);
+}
 
 void TEKENBALK(std::string_view SCOMM, int16_t TAAL, int16_t KLIST, bool RESETLIJN) {
     if (RESETLIJN) SetLineStyle(SolidLn, 0, 1);

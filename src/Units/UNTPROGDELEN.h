@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "../platform/frontend.h"
 #include "UNTGRAPHICS.h"
 
 namespace UNTPROGDELEN {
@@ -15,6 +16,13 @@ extern char KR;
 // The next key code that is not 0, typed after the call began: everything
 // typed ahead is dropped first, and a special key gives its second code.
 void LEESKEY(char& CH);
+
+// Where the program stands, for front ends (platform::standing()). SCHERM is
+// said by each screen as it starts (with the language it runs in); STAND by
+// each KIES just before it reads a key, with the highlighted option and the
+// view shown (VOOR: the screen's first view).
+void SCHERM(platform::Place WAAR, int16_t TAAL);
+void STAND(int16_t CEL, bool VOOR);
 
 // A short warning beep; returns at once.
 void FLUITEN();
@@ -35,6 +43,16 @@ constexpr int16_t YCOMM = 446;
 void TEKENBALK(std::string_view SCOMM, int16_t TAAL, int16_t KLIST, bool RESETLIJN);
 // The outline of cell K in the current drawing colour.
 void BALKCEL(int16_t K);
+
+// A rectangle of the screen, corners included.
+struct VAK {
+    int16_t X1, Y1, X2, Y2;
+};
+// Cell K (1..11) of the command bar.
+constexpr VAK BALKVAK(int16_t K) {
+    return {static_cast<int16_t>(56 + 48 * (K - 1)), static_cast<int16_t>(YCOMM - 4), static_cast<int16_t>(55 + 48 * K),
+            static_cast<int16_t>(YCOMM + 12)};
+}
 // The choice loop: moves the highlight with the arrow keys until a cell is
 // confirmed; KIES(KK, NN, NX) is the screen's own option stepping, which sets
 // UIT. After every key the old outline is painted Red and the new one Yellow,

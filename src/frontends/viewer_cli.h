@@ -1,22 +1,35 @@
-// What the viewer says to people who give it arguments. It has no command
-// line: it reads TORVELIN.VSs in the current folder. Shared by the windowed
-// front ends.
+// The viewer's command line, shared by the windowed front ends:
+//   torvelin [FILE] [--date YYYY-MM-DD [--screen SCREEN] [--view 1|2] [--language nl|en|de]]
+// FILE is the observation file, of any name and in any folder (without it,
+// TORVELIN.VSs in the current folder); --date opens the viewer on that day by
+// typing the keys a user would type, with torvelin-snap's words.
 #pragma once
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "frontends/route/pointer.h"
 #include "version.h"
 
 namespace viewercli {
 
 inline constexpr const char* HELP =
-    "usage: torvelin\n"
+    "usage: torvelin [FILE] [--date YYYY-MM-DD [--screen SCREEN] [--view 1|2]\n"
+    "                [--language nl|en|de]]\n"
     "Shows the daily observation record of the Zelvantor lysimeter station, 1941-1961,\n"
-    "in a window driven by the keyboard: the arrow keys move the highlight, any other\n"
-    "key confirms it. The viewer takes no arguments: it reads TORVELIN.VSs in the\n"
-    "current folder, so start it in the folder that holds that file (or open a file\n"
-    "with torvelin-open FILE). It writes nothing.\n"
+    "in a window: the arrow keys move the highlight, any other key confirms it; a\n"
+    "click or a tap on a language, a menu entry or a cell of the command bar chooses\n"
+    "it, and the mouse wheel (or a sideways swipe) steps 23 days back or on.\n"
+    "FILE is the observation file, of any name; without it the viewer reads\n"
+    "TORVELIN.VSs in the current folder. A file dropped on the window starts the\n"
+    "viewer afresh on it.\n"
+    "--date opens the viewer on that day: SCREEN is listing (the default),\n"
+    "operation, balance, piezometers or wells; --view 2 is the listing's second\n"
+    "view or the lysimeter charts' tanks 2 and 3; --language nl (default), en, de.\n"
+    "A day the file does not hold, or one the command bar's steps cannot reach, is\n"
+    "said with the nearest day that works, and the viewer does not start (status 2).\n"
+    "It writes nothing.\n"
     "\n"
     "  --help      this text\n"
     "  --version   the version\n"
@@ -24,21 +37,83 @@ inline constexpr const char* HELP =
     "torvelin-snap runs the same program without a window; torvelin-data checks and\n"
     "exports an observation file.\n";
 
-// The answer to the first argument, and the status to end with.
-inline int arguments(const std::string& a) {
-    if (a == "--help" || a == "-h" || a == "/?") {
-        std::fputs(HELP, stdout);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+struct Args {
+    std::string file;  // empty: TORVELIN.VSs in the current folder
+    bool jumping = false;
+    route::Jump jump;
+};
+
+// Reads the arguments (UTF-8). -1 to go on, else the status to end with
+// after saying what was wrong (or the help or the version).
+inline int parse(const std::vector<std::string>& argv, Args& a) {
+    auto bad = [](const std::string& why) {
+        std::fprintf(stderr, "torvelin: %s (torvelin --help tells the options)\n", why.c_str());
+        return 2;
+    };
+    bool given[4] = {};
+    std::string view, language;
+    for (size_t i = 0; i < argv.size(); ++i) {
+        const std::string& o = argv[i];
+        if (o == "--help" || o == "-h" || o == "/?") {
+            std::fputs(HELP, stdout);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        }
+        if (o == "--version") {
+            std::printf("%s\n", torvelin_version::line("torvelin").c_str());
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        }
+        static const char* const OPTIONS[4] = {"--date", "--screen", "--view", "--language"};
+        int k = 0;
+        while (k < 4 && o != OPTIONS[k]) ++k;
+        if (k == 4) {
+            if (o.size() > 1 && o[0] == '-' && o != "-") return bad("unknown option '" + o + "'");
+            if (!a.file.empty()) return bad("one observation file, not '" + a.file + "' and '" + o + "'");
+            a.file = o;
+            continue;
+        }
+        if (given[k]) return bad(o + " given twice");
+        if (i + 1 >= argv.size()) return bad(o + " needs a value");
+        given[k] = true;
+        const std::string& v = argv[++i];
+        if (k == 0) a.jump.date = v;
+        if (k == 1) a.jump.screen = v;
+        if (k == 2) view = v;
+        if (k == 3) language = v;
     }
-    if (a == "--version") {
-        std::printf("%s\n", torvelin_version::line("torvelin").c_str());
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    if (!given[0] && (given[1] || given[2] || given[3])) return bad("--screen, --view and --language go with --date");
+    if (!given[0]) return -1;
+    a.jumping = true;
+    if (view.empty() || view == "1") a.jump.view = 1;
+    else if (view == "2") a.jump.view = 2;
+    else return bad("--view takes 1 or 2");
+    if (language.empty() || language == "nl") a.jump.language = 1;
+    else if (language == "en") a.jump.language = 2;
+    else if (language == "de") a.jump.language = 3;
+    else return bad("--language takes nl, en or de");
+    if (a.jump.screen.empty()) a.jump.screen = "listing";
+    std::string why;
+    if (!route::checkJump(a.jump, why)) return bad(why);
+    return -1;
+}
+
+// The keys that open the viewer on the day asked, worked out before the
+// window opens; false after saying why it cannot be (status 2 then).
+inline bool planStart(const Args& a, std::vector<route::Press>& keys) {
+    const std::string path = a.file.empty() ? "TORVELIN.VSs" : a.file;
+    route::DayFile f;
+    std::string why;
+    if (!f.open(path, why)) {
+        // The program itself says what is wrong with the file.
+        return true;
     }
-    std::fprintf(stderr,
-                 "torvelin: the viewer takes no arguments ('%s'); it reads TORVELIN.VSs in the current folder: "
-                 "start it in the folder that holds the file, or open a file with torvelin-open FILE\n",
-                 a.c_str());
-    return 2;
+    platform::Standing start;
+    start.place = platform::Place::Language;
+    start.cell = 1;
+    start.records = f.records();
+    start.lastStart = f.records() > 24 ? f.records() - 24 : 0;
+    if (route::planJump(start, path, a.jump, keys, why)) return true;
+    std::fprintf(stderr, "torvelin: %s\n", why.c_str());
+    return false;
 }
 
 }  // namespace viewercli

@@ -53,14 +53,6 @@ FileInfo standardOutput();
 // system ignores it (Windows). False when either cannot be told.
 bool samePlace(std::string_view a, std::string_view b);
 
-// The observation file under a name of its own: torvelin-snap --data FILE
-// has the program, which opens TORVELIN.VSs, open FILE itself (no link, no
-// copy). From then on opening or looking for `name` means `file`; an empty
-// `file` undoes it.
-void openInstead(std::string_view name, std::string_view file);
-// What opening `name` opens: the file given to openInstead, else `name`.
-std::string opened(std::string_view name);
-
 // A file opened for reading in binary mode.
 class InFile {
 public:

@@ -134,17 +134,6 @@ std::string tempName() {
 
 // ---- names ------------------------------------------------------------------
 
-namespace {
-std::string INSTEADOF, INSTEAD;
-}
-
-void openInstead(std::string_view name, std::string_view file) {
-    INSTEADOF = file.empty() ? "" : std::string(name);
-    INSTEAD = file;
-}
-
-std::string opened(std::string_view name) { return !INSTEAD.empty() && name == INSTEADOF ? INSTEAD : std::string(name); }
-
 bool lookUp(std::string_view name, FileInfo& info, std::string& why) {
     info = FileInfo{};
     const std::string path(name);
@@ -227,7 +216,7 @@ InFile::~InFile() { close(); }
 
 bool InFile::open(std::string_view name, std::string& why) {
     close();
-    const std::string path(opened(name));
+    const std::string path(name);
     // Not blocking: a pipe by that name would otherwise wait for a writer for ever.
     const int fd = keepOffStandard(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd < 0) {
@@ -501,7 +490,7 @@ void OutFile::finish() {
 
 bool exists(std::string_view name) {
     struct stat st {};
-    return lstat(opened(name).c_str(), &st) == 0;
+    return lstat(std::string(name).c_str(), &st) == 0;
 }
 
 std::string otherLetterCase(std::string_view name) {

@@ -162,17 +162,6 @@ std::wstring folderOf(const std::wstring& path) {
 
 // ---- names ------------------------------------------------------------------
 
-namespace {
-std::string INSTEADOF, INSTEAD;
-}
-
-void openInstead(std::string_view name, std::string_view file) {
-    INSTEADOF = file.empty() ? "" : std::string(name);
-    INSTEAD = file;
-}
-
-std::string opened(std::string_view name) { return !INSTEAD.empty() && name == INSTEADOF ? INSTEAD : std::string(name); }
-
 bool lookUp(std::string_view name, FileInfo& info, std::string& why) {
     info = FileInfo{};
     const std::wstring path = wide(name);
@@ -231,7 +220,7 @@ InFile::~InFile() { close(); }
 
 bool InFile::open(std::string_view name, std::string& why) {
     close();
-    const std::wstring path = wide(opened(name));
+    const std::wstring path = wide(name);
     if (path.empty()) {
         why = reason(ERROR_FILE_NOT_FOUND);
         return false;
@@ -493,7 +482,7 @@ void OutFile::finish() {
 }
 
 bool exists(std::string_view name) {
-    const std::wstring path = wide(opened(name));
+    const std::wstring path = wide(name);
     return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 

@@ -4,13 +4,31 @@
 #include <array>
 #include <cstring>
 
+#include "program.h"
 #include "session.h"
 
 namespace platform {
 
 namespace {
 Display* current = nullptr;
+Standing now;
+std::string fileName = "TORVELIN.VSs";
+std::string fileAdvice = "start the viewer in the folder that holds TORVELIN.VSs (make run opens the bundled sample)";
 }  // namespace
+
+const Standing& standing() { return now; }
+void setObservationFile(std::string_view path) { fileName = path.empty() ? "TORVELIN.VSs" : std::string(path); }
+void setMissingFileAdvice(std::string_view advice) { fileAdvice = advice; }
+
+namespace program {
+void stand(const Standing& s) {
+    const uint64_t waits = now.waits + 1;
+    now = s;
+    now.waits = waits;
+}
+const std::string& observationFile() { return fileName; }
+const std::string& missingFileAdvice() { return fileAdvice; }
+}  // namespace program
 
 namespace session {
 Display* display() { return current; }
@@ -33,11 +51,13 @@ namespace {
 // A run begins on a fresh surface, drawing state and key buffer, and ends
 // with no display and an empty key buffer.
 void begin(Display* display) {
+    now = Standing{};
     session::resetSurface();
     session::clearKeys();
     session::setDisplay(display);
 }
 void end() {
+    now.place = Place::None;
     session::setDisplay(nullptr);
     session::clearKeys();
 }

@@ -18,12 +18,18 @@
 // Key codes follow the keyboard contract of keys.h: keyCodes() for key
 // presses, textCodes() for typed text; a request to close the window is the
 // key Key::Close (0, 107) and the window stays open.
+//
+// Where the program stands (standing()): kept up to date by the program each
+// time it is about to wait for a key, so that a front end can turn a click, a
+// tap or a date into the keys a keyboard user would type. Reading it changes
+// no pixel and no key.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "halt.h"
 #include "keys.h"
@@ -42,6 +48,42 @@ public:
     virtual void poll() {}
     virtual void beep() = 0;
 };
+
+// Which screen the program waits on.
+enum class Place : uint8_t {
+    None,         // not waiting yet (or no more)
+    Language,     // the language choice
+    Menu,         // the main menu
+    Listing,      // entry 1
+    Operation,    // entry 2, the lysimeter operation chart
+    Balance,      // entry 3, the water-balance chart
+    Piezometers,  // entry 4
+    Wells,        // entry 5, the dune wells
+};
+
+struct Standing {
+    Place place = Place::None;
+    int language = 1;     // 1 Dutch, 2 English, 3 German (on the language screen: the highlighted one)
+    int cell = 0;         // highlighted language cell (1..3), menu entry (1..6) or command-bar cell (1..11)
+    int menuEntry = 1;    // the menu's entry, kept while a screen runs (1..6)
+    int view = 1;         // listing: 1 lysim, 2 peilb; lysimeter charts: 1 tanks 1 and 4, 2 tanks 2 and 3
+    int32_t record = 0;   // the current record (RECNR), within the screens' bounds once a screen shows
+    bool dated = false;   // whether `date` could be read
+    char date[8] = {};    // the current record's date field as the file holds it ("19500301")
+    int32_t records = 0;  // whole records in the file
+    int32_t lastStart = 0;  // the last record a screen can start on (0 for fewer than 24 records)
+    uint64_t waits = 0;   // how many times the program has waited for a key in this run
+};
+
+// Where the program stands; reset at the start of every run.
+const Standing& standing();
+
+// The observation file the program opens: TORVELIN.VSs in the current folder
+// unless a front end names another before the run (torvelin FILE); and the
+// advice the program adds when that file is missing, in the words that
+// apply where the front end runs. Both last until they are set again.
+void setObservationFile(std::string_view path);
+void setMissingFileAdvice(std::string_view advice);
 
 // The key buffer: 256 codes; a code typed while it is full is dropped.
 void pushKey(uint8_t code);

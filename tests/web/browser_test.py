@@ -4,6 +4,8 @@ page served from 127.0.0.1: after every wait for a key the canvas holds the
 same pixels as torvelin-snap's frame of the same key script, byte for byte,
 with as many beeps; files load by picker and by ?data=; refused files show
 the program's message; arrows do not scroll; the canvas is sharp at scale 2.
+Clicks, the wheel, taps and swipes give the frames of the keys they stand
+for; ?date= and the date field the frames of torvelin-snap by date.
 The number rule's table of the ends of a double runs in the browser build too.
 
   browser_test.py --site build-web --numbers build-emscripten/number_check.js
@@ -83,6 +85,10 @@ FILES = {
     "five.vss": filled(5, ["  10", "  20", "  30", "  40"], 6000),
     # Less than one whole record: the program refuses it.
     "partial.vss": b"ZELV 19410601 ZO" + b" " * 30,
+    # 400 days from 1 June 1941 with 1941-09-01 (day 92) left out: the last
+    # day a screen starts on is record 376, 1942-06-13.
+    "year.vss": filled(92, ["  12", " 3.5", "   0", "  40", " 150"])
+                + filled(308, ["  12", " 3.5", "   0", "  40", " 150"], 93),
 }
 
 # ---- key scripts ---------------------------------------------------------------
@@ -186,7 +192,7 @@ def press(driver, token):
 
 def open_page(driver, url):
     driver.get(url)
-    browser.wait_until(driver, lambda d: browser.waits(d) >= 1 or browser.dataset(d, "status").startswith("ended"))
+    browser.wait_until(driver, lambda d: browser.waits(d) >= 1 or browser.dataset(d, "status").startswith(("ended", "no file")))
 
 
 def run_case(driver, base, snap_bin, work, what, name, tokens, least_beeps):
@@ -215,6 +221,186 @@ def run_case(driver, base, snap_bin, work, what, name, tokens, least_beeps):
             raise Failure("%s: ended with '%s' in the browser; headless: %s" % (
                 what, browser.dataset(driver, "status"), log.strip().splitlines()[-1]))
     return len(frames)
+
+
+def snap_date(snap_bin, data_bytes, work, screen, date, view=1, language="nl"):
+    """torvelin-snap's frame (RGBA) of a screen opened on a day."""
+    data_dir = tempfile.mkdtemp(dir=work)
+    out_dir = tempfile.mkdtemp(dir=work)
+    with open(os.path.join(data_dir, "TORVELIN.VSs"), "wb") as f:
+        f.write(data_bytes)
+    r = subprocess.run([snap_bin, "--data", data_dir, "--out", out_dir, "--screen", screen, "--date", date,
+                        "--view", str(view), "--language", language], capture_output=True, text=True, timeout=120)
+    if r.returncode != 0:
+        raise Failure("torvelin-snap --screen %s --date %s: %s" % (screen, date, r.stderr))
+    with open(os.path.join(out_dir, r.stdout.split("\t")[0]), "rb") as f:
+        return pngio.read_rgba(f.read())[2]
+
+
+def page_point(driver, x, y):
+    """The page's point over the middle of surface pixel (x, y)."""
+    r = driver.execute_script("const r = document.getElementById('screen').getBoundingClientRect();"
+                              "return [r.left, r.top, r.width, r.height];")
+    return r[0] + (x + 0.5) * r[2] / W, r[1] + (y + 0.5) * r[3] / H
+
+
+def pointer(driver, how, x, y, x2=None, y2=None):
+    """A mouse click, a wheel notch, a tap or a swipe, as the browser's own
+    input events (DevTools)."""
+    px, py = page_point(driver, x, y)
+    cdp = driver.execute_cdp_cmd
+    if how == "click":
+        for t in ("mousePressed", "mouseReleased"):
+            cdp("Input.dispatchMouseEvent", {"type": t, "x": px, "y": py, "button": "left", "clickCount": 1})
+    elif how == "wheel":
+        cdp("Input.dispatchMouseEvent", {"type": "mouseWheel", "x": px, "y": py, "deltaX": 0, "deltaY": x2})
+    elif how in ("tap", "swipe"):
+        qx, qy = page_point(driver, x2, y2) if how == "swipe" else (px, py)
+        cdp("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": px, "y": py}]})
+        if how == "swipe":
+            for k in range(1, 5):
+                cdp("Input.dispatchTouchEvent", {"type": "touchMove", "touchPoints": [
+                    {"x": px + (qx - px) * k / 4, "y": py + (qy - py) * k / 4}]})
+        cdp("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
+# Rows: how, x, y (a point of the surface; wheel: the delta), then the keys a
+# keyboard user would type for it. The mouse in English, a finger in German.
+POINTER_CASES = {
+    "mouse": ("right enter", [
+        ("click", 300, 153, None, None, "down enter"),        # menu entry 2, the operation chart
+        ("click", 415, 450, None, None, "right*2 enter"),     # +23 days
+        ("wheel", 320, 200, 100, None, "enter"),              # the wheel on
+        ("wheel", 320, 200, -100, None, "left*4 enter"),      # the wheel back
+        ("click", 370, 457, None, None, "right*3 enter"),     # L2,L3
+        ("click", 320, 200, None, None, ""),                  # the chart: nothing
+        ("click", 560, 445, None, None, "right*4 enter"),     # +4 years
+        ("click", 319, 450, None, None, "left*5 enter"),      # STOP
+        ("click", 130, 132, None, None, "up enter"),          # entry 1, the listing
+        ("click", 380, 450, None, None, "right enter"),       # peilb
+        ("click", 180, 450, None, None, "left*4 enter"),      # -3 months
+    ]),
+    "touch": ("left enter", [
+        ("tap", 120, 200, None, None, "down*4 enter"),        # menu entry 5, the dune wells
+        ("swipe", 400, 300, 250, 310, "right*2 enter"),       # a swipe to the left: on
+        ("swipe", 200, 300, 330, 290, "left*4 enter"),        # to the right: back
+        ("swipe", 200, 100, 210, 300, ""),                    # up and down: nothing
+        ("tap", 527, 452, None, None, "right*6 enter"),       # +1 year
+        ("tap", 320, 450, None, None, "left*4 enter"),        # STOP
+        ("tap", 330, 167, None, None, "up*2 enter"),          # entry 3, the water balance
+        ("tap", 80, 450, None, None, "left*5 enter"),         # -4 years
+    ]),
+}
+
+
+def check_pointer(driver, base, snap_bin, work, kind):
+    """Each pointer action gives the frame of the keys it stands for."""
+    start, rows = POINTER_CASES[kind]
+    tokens = start.split()
+    ends = []
+    for row in rows:
+        for k in row[5].split():
+            name, _, n = k.partition("*")
+            tokens += [name] * int(n or 1)
+        ends.append(len(tokens))
+    frames, log, _ = snap(snap_bin, FILES["year.vss"], tokens, work)
+    if kind == "touch":
+        driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+    try:
+        open_page(driver, base + "index.html?data=year.vss")
+        for t in start.split():
+            press(driver, t)
+        for row, end in zip(rows, ends):
+            what = "%s %s at (%d, %d)" % (kind, row[0], row[1], row[2])
+            before = browser.waits(driver)
+            pointer(driver, *row[:5])
+            if row[5]:
+                browser.wait_until(driver, lambda d: browser.waits(d) > before)
+            else:
+                time.sleep(0.2)
+            if browser.waits(driver) != before + (1 if row[5] else 0):
+                raise Failure("%s: %d waits shown, not %d" % (what, browser.waits(driver) - before, 1 if row[5] else 0))
+            same_pixels(what, frames[end][0], browser.canvas_rgba(driver))
+    finally:
+        if kind == "touch":
+            driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+    return "%d actions" % len(rows)
+
+
+def check_dates(driver, base, snap_bin, work):
+    """?date= on every screen, both views, at either bound and beside a gap;
+    the date field while the program runs; days that do not work are said,
+    and nothing moves."""
+    opened = [
+        ("listing", "1941-06-01", 1, "nl"), ("listing", "1942-06-13", 2, "en"),
+        ("operation", "1941-08-31", 2, "de"), ("balance", "1941-09-02", 1, "nl"),
+        ("piezometers", "1942-01-15", 1, "en"), ("wells", "1941-12-24", 1, "nl"),
+    ]
+    for screen_name, date, view, language in opened:
+        want = snap_date(snap_bin, FILES["year.vss"], work, screen_name, date, view, language)
+        open_page(driver, base + "index.html?data=year.vss&date=%s&screen=%s&view=%d&language=%s" % (
+            date, screen_name, view, language))
+        browser.wait_until(driver, lambda d: browser.waits(d) >= 2)
+        same_pixels("?date=%s on %s, view %d, %s" % (date, screen_name, view, language), want,
+                    browser.canvas_rgba(driver))
+    # The date field, from the listing: the same screen on another day, then the dune wells.
+    open_page(driver, base + "index.html?data=year.vss&date=1941-07-01&view=2")
+    browser.wait_until(driver, lambda d: browser.waits(d) >= 2)
+    for date, screen_name, want in (
+            ("1942-02-02", "", snap_date(snap_bin, FILES["year.vss"], work, "listing", "1942-02-02", 2)),
+            ("1941-10-10", "wells", snap_date(snap_bin, FILES["year.vss"], work, "wells", "1941-10-10"))):
+        before = browser.waits(driver)
+        driver.execute_script("document.getElementById('date').value = arguments[0];"
+                              "document.getElementById('jumpscreen').value = arguments[1];", date, screen_name)
+        driver.find_element("id", "go").click()
+        browser.wait_until(driver, lambda d: browser.waits(d) > before)
+        same_pixels("date field %s %s" % (date, screen_name or "this screen"), want, browser.canvas_rgba(driver))
+    # Days that do not work: said with the nearest that works, the first screen stays.
+    first = snap(snap_bin, FILES["year.vss"], [], work)[0][0][0]
+    for query, said in (
+            ("date=1941-09-01", "no record holds 1941-09-01; the nearest days that work are 1941-08-31 and 1941-09-02"),
+            ("date=1942-07-01&screen=wells",
+             "the screens cannot start on 1942-07-01: the latest day they start on is 1942-06-13"),
+            ("date=1941-06-01&screen=wells&view=2", "the wells chart has one view"),
+            ("date=1941-13-01", "the date takes a real day as YYYY-MM-DD, not '1941-13-01'")):
+        open_page(driver, base + "index.html?data=year.vss&" + query)
+        browser.wait_until(driver, lambda d: browser.dataset(d, "jump"))
+        if browser.dataset(driver, "jump") != said or driver.find_element("id", "message").text != said:
+            raise Failure("?%s: the page says '%s'" % (query, browser.dataset(driver, "jump")))
+        time.sleep(0.1)
+        if browser.waits(driver) != 1:
+            raise Failure("?%s: the program moved (%d waits)" % (query, browser.waits(driver)))
+        same_pixels("?" + query, first, browser.canvas_rgba(driver))
+    # A short file: the bar's steps reach few days.
+    open_page(driver, base + "index.html?data=exponents.vss&date=1949-08-23")
+    browser.wait_until(driver, lambda d: browser.dataset(d, "jump"))
+    said = browser.dataset(driver, "jump")
+    if "never reach 1949-08-23; the nearest day they reach is 1949-08-18" not in said:
+        raise Failure("an unreachable day in a short file: the page says '%s'" % said)
+    return "%d days opened" % (len(opened) + 2)
+
+
+def check_data_names(driver, base):
+    """?data= takes a file beside the page only; a missing one is named with
+    advice that applies in a browser, and the program does not run."""
+    for name, said in (
+            ("missing.vss", "cannot fetch missing.vss: 404"),
+            ("data:,ZELV", "?data= takes the name of a file on this site"),
+            ("http://127.0.0.2:9/x.vss", "?data= takes the name of a file on this site"),
+            ("//127.0.0.2:9/x.vss", "?data= takes the name of a file on this site"),
+            ("/year.vss", "?data= takes the name of a file on this site"),
+            ("javascript:alert(1)", "?data= takes the name of a file on this site")):
+        from urllib.parse import quote
+        open_page(driver, base + "index.html?data=" + quote(name, safe=""))
+        status = browser.dataset(driver, "status")
+        shown = driver.find_element("id", "message").text
+        if not status.startswith("no file: ") or said not in status or said not in shown:
+            raise Failure("?data=%s: status '%s', the page says '%s'" % (name, status, shown))
+        for wrong in ("make run", "TORVELIN.VSs in /", "torvelin-open"):
+            if wrong in shown:
+                raise Failure("?data=%s: the page says '%s'" % (name, shown))
+        if "open an observation file" not in shown:
+            raise Failure("?data=%s: no advice that applies in a browser: '%s'" % (name, shown))
 
 
 def check_numbers(numbers_js):
@@ -264,11 +450,6 @@ def check_picker_and_restart(driver, base, snap_bin, work, paths):
         raise Failure("a file with no whole record: the page says '%s'" % shown)
     if not driver.find_element("id", "message").is_displayed():
         raise Failure("the program's message is not shown on the page")
-    # A ?data= file that is not there: the page says so, and the program's message.
-    open_page(driver, base + "index.html?data=missing.vss")
-    status = browser.dataset(driver, "status")
-    if not status.startswith("ended 1") or "missing.vss" not in status or "cannot open" not in status:
-        raise Failure("?data= of a missing file: status '%s'" % status)
 
 
 def check_typed_ahead(driver, base, snap_bin, work):
@@ -314,12 +495,15 @@ def check_end_and_again(driver, base):
 
 
 def check_no_scrolling(base):
-    """In a window smaller than the picture the page could scroll: arrows,
-    Page Down and space do not; Tab leaves the focus on the canvas."""
+    """With the table shown the page could scroll: arrows, Page Down and
+    space do not; Tab leaves the focus on the canvas."""
     with browser.chromium(500, 400) as driver:
         open_page(driver, base + "index.html?data=exponents.vss")
         if driver.execute_script("return document.activeElement.id") != "screen":
             raise Failure("the canvas has not the focus from the start")
+        # The page fits the window; with the table shown below the picture it scrolls.
+        driver.find_element("id", "tablebtn").click()
+        driver.execute_script("document.getElementById('screen').focus({preventScroll: true}); window.scrollTo(0, 0);")
         room = driver.execute_script("return document.scrollingElement.scrollHeight - window.innerHeight")
         if room <= 0:
             raise Failure("the page cannot scroll in a small window: the check would prove nothing")
@@ -419,6 +603,12 @@ def main():
             check("picked and dropped files restart the program; refused ones say why", check_picker_and_restart, driver, base,
                   args.snap, work, paths)
             check("a key typed while the program draws is dropped", check_typed_ahead, driver, base, args.snap, work)
+            check("mouse clicks and the wheel give the frames of their keys", check_pointer, driver, base, args.snap,
+                  work, "mouse")
+            check("taps and swipes give the frames of their keys", check_pointer, driver, base, args.snap, work,
+                  "touch")
+            check("?date=, the date field, and days that do not work", check_dates, driver, base, args.snap, work)
+            check("?data= only beside the page; a missing file named", check_data_names, driver, base)
             check("entry 6 ends the program; the page starts it again", check_end_and_again, driver, base)
             check("keys do not scroll the page nor move the focus", check_no_scrolling, base)
             check("the canvas is sharp at scale 2 and fits the window again", check_sharp_at_scale_2, base)

@@ -18,6 +18,7 @@
 #include "platform/file.h"
 #include "platform/printable.h"
 #include "snapdate.h"
+#include "frontends/route/route.h"
 #include "UNTLYSI0.h"
 
 namespace {
@@ -131,7 +132,7 @@ bool dataPlace(const std::string& data, fs::path& folder, fs::path& file, std::s
         return why = "--data " + data + ": holds no complete 96-byte record", false;
     folder = fs::current_path(ec);
     if (ec) return why = "--data " + data + ": " + ec.message(), false;
-    platform::openInstead(UNTLYSI0::FILENAAM, file.string());
+    platform::setObservationFile(file.string());
     return true;
 }
 
@@ -194,31 +195,35 @@ int snapByDate(const Options& o, const Plan& plan, const fs::path& outDir, const
     const bool view2 = plan.view2;
     const std::string& language = plan.language;
     const std::vector<long>& dates = plan.dates;
-    snapdate::FileDays days;
+    // The file is searched, not held: one pass finds every day asked.
+    route::DayFile days;
     std::string why;
-    if (!snapdate::readDays(dataFile.string(), days, why)) return fail(why, 1);
-    const int32_t top = snapdate::lastStart(days.records);
+    if (!days.open(dataFile.string(), why)) return fail(why, 1);
+    const int32_t top = snapdate::lastStart(days.records());
     const std::string& shown = o.shown;
-    std::vector<std::pair<long, int32_t>> byDay = days.dated;
-    std::sort(byDay.begin(), byDay.end());
+    std::vector<long> asked = dates;
+    std::sort(asked.begin(), asked.end());
+    asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+    std::vector<route::DayFile::Hit> hits;
+    if (!days.find(asked, hits, why)) return fail(why, 1);
     auto dayName = [&](int32_t r) {
         long z = 0;
         return "record " + std::to_string(r) + (days.dayOf(r, z) ? " (" + snapdate::iso(z) + ")" : " (no date in it)");
     };
     // The record of day z, or -1 after saying why there is none.
     auto recordOf = [&](long z) -> int32_t {
-        const auto it = std::lower_bound(byDay.begin(), byDay.end(), std::make_pair(z, int32_t{-1}));
-        if (it != byDay.end() && it->first == z) {
-            if (it->second <= top) return it->second;
+        const route::DayFile::Hit& hit = hits[static_cast<size_t>(std::lower_bound(asked.begin(), asked.end(), z) - asked.begin())];
+        if (hit.record >= 0) {
+            if (hit.record <= top) return hit.record;
             std::fprintf(stderr,
                          "torvelin-snap: the screens cannot start on %s (record %d): they start at the latest on "
                          "the first day of the last full listing page, %s\n",
-                         snapdate::iso(z).c_str(), it->second, dayName(top).c_str());
+                         snapdate::iso(z).c_str(), hit.record, dayName(top).c_str());
             return -1;
         }
         std::string near;
-        if (it != byDay.begin()) near += snapdate::iso(std::prev(it)->first) + " (record " + std::to_string(std::prev(it)->second) + ")";
-        if (it != byDay.end()) near += (near.empty() ? "" : " and ") + snapdate::iso(it->first) + " (record " + std::to_string(it->second) + ")";
+        if (hit.belowRecord >= 0) near += snapdate::iso(hit.below) + " (record " + std::to_string(hit.belowRecord) + ")";
+        if (hit.aboveRecord >= 0) near += (near.empty() ? "" : " and ") + snapdate::iso(hit.above) + " (record " + std::to_string(hit.aboveRecord) + ")";
         std::fprintf(stderr, "torvelin-snap: no record of %s holds %s%s%s\n", shown.c_str(),
                      snapdate::iso(z).c_str(), near.empty() ? "; no record holds a date"
                      : near.find(" and ") != std::string::npos ? "; the nearest dates held are "

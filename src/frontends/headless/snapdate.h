@@ -1,5 +1,6 @@
-// torvelin-snap addressed by date: which record holds a day, and the key
-// script that brings a screen there through the command bar's own steps.
+// torvelin-snap addressed by date: the key script that brings a screen to a
+// record through the command bar's own steps (planned by route.h, which
+// also finds the record of a day in the file).
 #pragma once
 
 #include <cstdint>
@@ -22,20 +23,6 @@ bool parseIso(std::string_view text, long& z);
 // month or the month's last day when it has fewer.
 long addMonths(long z, long months);
 
-// ---- the file's days ------------------------------------------------------------
-
-struct FileDays {
-    int32_t records = 0;  // whole records
-    // (day, record) of every record whose date field (positions 6..13) is a
-    // real date, in record order.
-    std::vector<std::pair<long, int32_t>> dated;
-    // The day of record r; false when it holds no real date.
-    bool dayOf(int32_t r, long& z) const;
-};
-// Reads the dates of an observation file (through platform::InFile); false,
-// with a one-line reason, when it cannot be read.
-bool readDays(const std::string& path, FileDays& out, std::string& why);
-
 // ---- the command bar's route ------------------------------------------------------
 
 // The last record a screen can start on: the first day of the last full
@@ -50,8 +37,7 @@ inline int32_t lastStart(int32_t records) { return records > 24 ? records - 24 :
 // record by the cell's step and the screens then hold it within 0..top, as
 // they do. False when no route reaches it: every step is 23 records or more,
 // so in a short file only the records the bounds let through are reached
-// (from 30 records, only 0 and 6). Memory grows with the distance searched,
-// at most a few MB.
+// (from 30 records, only 0 and 6). route::barRoute from record 0.
 bool barRoute(int32_t target, int32_t top, std::vector<int>& cells);
 // Where the route ends (the screens' clamping applied after every step).
 int32_t follow(const std::vector<int>& cells, int32_t top);

@@ -12,8 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "frontends/route/pointer.h"
 #include "platform/frontend.h"
 #include "sdl_present.h"
 #include "sdl_x11.h"
@@ -154,7 +157,24 @@ void catchXErrors() {
 
 class SdlDisplay : public platform::Display {
 public:
+    // Keys typed at the start of the next run (a day asked on the command line).
+    void typeAtStart(const std::vector<route::Press>& keys) {
+        if (!keys.empty()) typist_.plan([keys](const platform::Standing&) { return keys; });
+    }
+    // The file dropped on the window, which the viewer starts afresh on; empty
+    // when the program ended by itself.
+    std::string takeDropped() { return std::exchange(dropped_, std::string()); }
+    // Closes the window for good.
+    void finish() {
+        restarting_ = false;
+        close();
+    }
+
     bool open(std::string_view caption, std::string& why) override {
+        if (window_) {  // started afresh on a dropped file: the window stays
+            restarting_ = false;
+            return true;
+        }
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -209,7 +229,8 @@ public:
     }
 
     void close() override {
-        if (!window_) return;
+        typist_.clear();
+        if (!window_ || restarting_) return;
         closing = true;
         if (audio_) SDL_CloseAudioDevice(audio_);
         presenter_.close();
@@ -219,10 +240,16 @@ public:
         audio_ = 0;
     }
 
+    // Keys planned by a click, a wheel notch or a day are typed one a wait
+    // without showing the frames between; the last one shows.
     void waitKey() override {
+        if (typist_.deliver()) return;
         present();
         SDL_Event e;
-        while (!platform::keyQueued() && SDL_WaitEvent(&e)) handle(e);
+        while (!platform::keyQueued() && SDL_WaitEvent(&e)) {
+            handle(e);
+            if (!platform::keyQueued() && typist_.deliver()) break;
+        }
     }
 
     void poll() override {
@@ -259,7 +286,52 @@ public:
 private:
     void present() { presenter_.present(platform::pixels()); }
 
-    void push(const platform::KeyPress& p) { platform::pushKeys(platform::keyCodes(p)); }
+    void push(const platform::KeyPress& p) { typist_.key(platform::keyCodes(p)); }
+
+    // A point of the window on the surface; false outside the picture.
+    bool onSurface(int x, int y, int& sx, int& sy) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return route::surfacePoint(w, h, x, y, sx, sy);
+    }
+    int scale() {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return platform::letterbox(w, h).scale;
+    }
+    void step(bool forward) {
+        typist_.plan([forward](const platform::Standing& s) { return route::stepKeys(s, forward); });
+    }
+    void released(int x, int y) {
+        if (!pressed_) return;
+        pressed_ = false;
+        const int sc = scale();
+        switch (route::gesture((x - downX_) / sc, (y - downY_) / sc)) {
+        case route::Gesture::Tap: {
+            int sx, sy;
+            if (onSurface(downX_, downY_, sx, sy))
+                typist_.plan([sx, sy](const platform::Standing& s) { return route::clickKeys(s, sx, sy); });
+            break;
+        }
+        case route::Gesture::SwipeOn: step(true); break;
+        case route::Gesture::SwipeBack: step(false); break;
+        case route::Gesture::None: break;
+        }
+    }
+    // A file dropped on the window: the viewer starts afresh on it when it
+    // can be read, else says why and goes on as it was.
+    void drop(const char* file) {
+        route::DayFile f;
+        std::string why;
+        if (f.open(file, why) && f.records() == 0) why = std::string(file) + " holds no complete 96-byte record";
+        else if (why.empty()) {
+            dropped_ = file;
+            restarting_ = true;
+            throw platform::Halt{0, platform::HaltReason::Stopped};
+        }
+        std::fprintf(stderr, "torvelin: %s\n", why.c_str());
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "torvelin", why.c_str(), window_);
+    }
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
@@ -291,6 +363,27 @@ private:
                 present();
             }
             break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                pressed_ = true;
+                downX_ = e.button.x;
+                downY_ = e.button.y;
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) released(e.button.x, e.button.y);
+            break;
+        case SDL_MOUSEWHEEL: {
+            const int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            for (int i = 0; i < (y < 0 ? -y : y) && i < 10; ++i) step(y < 0);
+            break;
+        }
+        case SDL_DROPFILE: {
+            const std::string file = e.drop.file ? e.drop.file : "";
+            SDL_free(e.drop.file);
+            if (!file.empty()) drop(file.c_str());
+            break;
+        }
         case SDL_QUIT: {
             platform::KeyPress p;
             p.key = Key::Close;
@@ -312,6 +405,11 @@ private:
     bool audioFailed_ = false;
     bool swallowText_ = false;
     std::vector<int16_t> tone_;
+    route::Typist typist_;
+    bool pressed_ = false;
+    int downX_ = 0, downY_ = 0;
+    std::string dropped_;
+    bool restarting_ = false;
 };
 
 void onSignal(int sig) { _exit(128 + sig); }
@@ -319,10 +417,26 @@ void onSignal(int sig) { _exit(128 + sig); }
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) return viewercli::arguments(argv[1]);
+    viewercli::Args args;
+    if (const int status = viewercli::parse(std::vector<std::string>(argv + 1, argv + argc), args); status >= 0)
+        return status;
+    std::vector<route::Press> start;
+    if (args.jumping && !viewercli::planStart(args, start)) return 2;
     // Ctrl+C and SIGTERM end the viewer at once: it holds nothing that could be lost.
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+    platform::setMissingFileAdvice(
+        "start the viewer in the folder that holds TORVELIN.VSs, or name the file: torvelin FILE");
+    platform::setObservationFile(args.file);
     SdlDisplay display;
-    return platform::runProgram(display, torvelin::HOOFDPROGRAMMA);
+    display.typeAtStart(start);
+    int status;
+    for (;;) {
+        status = platform::runProgram(display, torvelin::HOOFDPROGRAMMA);
+        const std::string next = display.takeDropped();
+        if (next.empty()) break;
+        platform::setObservationFile(next);
+    }
+    display.finish();
+    return status;
 }

@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "frontends/route/pointer.h"
 #include "platform/frontend.h"
 #include "torvelin.h"
 #include "web_keys.h"
@@ -34,6 +36,9 @@ EM_JS(void, web_ended, (int status, const char* how), { Module.torvelinEnded(sta
 namespace {
 
 bool stopRequested = false;
+// Keys planned by clicks, taps, the wheel and days, and the keys typed
+// meanwhile: typed one a wait, only the last frame shown.
+route::Typist typist;
 
 class WebDisplay : public platform::Display {
 public:
@@ -49,9 +54,11 @@ public:
     }
 
     void waitKey() override {
+        if (!stopRequested && typist.deliver()) return;
         show(true);
         while (!platform::keyQueued()) {
             if (stopRequested) throw platform::Halt{0, platform::HaltReason::Stopped};
+            if (typist.deliver()) break;
             web_sleep();
         }
     }
@@ -76,6 +83,9 @@ extern "C" {
 // current folder, and tells the page how it ended.
 EMSCRIPTEN_KEEPALIVE int web_run() {
     stopRequested = false;
+    typist.clear();
+    // The page says itself which file it tried and what to do about it.
+    platform::setMissingFileAdvice("");
     static WebDisplay display;
     platform::HaltReason reason = platform::HaltReason::None;
     const int status = platform::runProgram(display, torvelin::HOOFDPROGRAMMA, &reason);
@@ -94,8 +104,49 @@ EMSCRIPTEN_KEEPALIVE int web_run() {
 // every other front end's are.
 EMSCRIPTEN_KEEPALIVE int web_key(const char* key, const char* code, int mods, int ahead) {
     const auto codes = webfe::keyCodes(webfe::keyEvent(key, code, mods));
-    if (!ahead) platform::pushKeys(codes);
+    // While planned keys are typed, a key waits its turn behind them.
+    if (!ahead || typist.busy()) typist.key(codes);
     return static_cast<int>(codes.size());
+}
+
+// A press and release of the pointer (mouse, pen or finger) at points of the
+// surface: a tap on a cell chooses it, a sideways swipe steps 23 days. Gives
+// 1 when it typed something (the page then wakes the program).
+EMSCRIPTEN_KEEPALIVE int web_pointer(int downX, int downY, int upX, int upY) {
+    switch (route::gesture(upX - downX, upY - downY)) {
+    case route::Gesture::Tap:
+        if (downX < 0 || downY < 0 || downX >= platform::WIDTH || downY >= platform::HEIGHT) return 0;
+        typist.plan([downX, downY](const platform::Standing& s) { return route::clickKeys(s, downX, downY); });
+        return 1;
+    case route::Gesture::SwipeOn:
+        typist.plan([](const platform::Standing& s) { return route::stepKeys(s, true); });
+        return 1;
+    case route::Gesture::SwipeBack:
+        typist.plan([](const platform::Standing& s) { return route::stepKeys(s, false); });
+        return 1;
+    case route::Gesture::None: return 0;
+    }
+    return 0;
+}
+
+// A notch of the wheel: 23 days on (forward) or back.
+EMSCRIPTEN_KEEPALIVE int web_wheel(int forward) {
+    typist.plan([forward](const platform::Standing& s) { return route::stepKeys(s, forward != 0); });
+    return 1;
+}
+
+// A day to go to from where the program stands: "" when its keys are
+// queued (the page then wakes the program), else why it cannot be, with the
+// nearest day that works; nothing moves then. `screen` "" keeps the screen
+// shown (the listing from the menu); view and language 0 keep theirs.
+EMSCRIPTEN_KEEPALIVE const char* web_jump(const char* date, const char* screen, int view, int language) {
+    static std::string why;
+    why.clear();
+    route::Jump j{date, screen, view, language};
+    std::vector<route::Press> keys;
+    if (!route::planJump(platform::standing(), "TORVELIN.VSs", j, keys, why)) return why.c_str();
+    typist.plan([keys](const platform::Standing&) { return keys; });
+    return "";
 }
 
 // Ends the run at its next wait for a key (the page then wakes it).

@@ -11,17 +11,24 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <commdlg.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "frontends/headless/png_encode.h"
+#include "frontends/route/pointer.h"
+#include "platform/file.h"
 #include "platform/frontend.h"
 #include "torvelin.h"
 #include "frontends/viewer_cli.h"
 #include "win32_keys.h"
+#include "win32_share.h"
 
 namespace {
 
@@ -39,6 +46,21 @@ std::wstring wideText(std::string_view utf8) {
 }
 
 bool held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+std::string utf8(const wchar_t* w) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<size_t>(std::max(n, 1)), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, w, -1, s.data(), n, nullptr, nullptr);
+    s.resize(std::strlen(s.c_str()));
+    return s;
+}
+
+// The entries the viewer adds to its window's system menu.
+constexpr UINT GO_TO_DATE = 0x0100, END_VIEWER = 0x0110, COPY_PICTURE = 0x0120, COPY_DAYS = 0x0130,
+               SAVE_PICTURE = 0x0140;
+constexpr int DATE_EDIT = 100, DATE_SCREEN = 101;
+// The observation file the program reads (for the days of "Go to date…").
+std::string observationPath = "TORVELIN.VSs";
 
 class Win32Display;
 Win32Display* shown = nullptr;  // the one window's display, for its window procedure
@@ -59,7 +81,22 @@ public:
         }
     }
 
+    // Keys typed at the start of the next run (a day asked on the command line).
+    void typeAtStart(const std::vector<route::Press>& keys) {
+        if (!keys.empty()) typist_.plan([keys](const platform::Standing&) { return keys; });
+    }
+    // The file dropped on the window, which the viewer starts afresh on.
+    std::string takeDropped() { return std::exchange(dropped_, std::string()); }
+    void finish() {
+        restarting_ = false;
+        close();
+    }
+
     bool open(std::string_view caption, std::string& why) override {
+        if (hwnd_) {  // started afresh on a dropped file: the window stays
+            restarting_ = false;
+            return true;
+        }
         HINSTANCE instance = GetModuleHandleW(nullptr);
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
@@ -102,6 +139,17 @@ public:
             why = "the window could not be created (system error " + std::to_string(GetLastError()) + ")";
             return false;
         }
+        // The system menu (the window's icon, Alt+Space): a day to go to, and
+        // the end of the viewer at once.
+        if (HMENU menu = GetSystemMenu(hwnd_, FALSE)) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(menu, MF_STRING, GO_TO_DATE, L"&Go to date\u2026");
+            AppendMenuW(menu, MF_STRING, COPY_PICTURE, L"Copy &picture");
+            AppendMenuW(menu, MF_STRING, COPY_DAYS, L"Copy &days as text");
+            AppendMenuW(menu, MF_STRING, SAVE_PICTURE, L"Sa&ve picture\u2026");
+            AppendMenuW(menu, MF_STRING, END_VIEWER, L"&End torvelin");
+        }
+        DragAcceptFiles(hwnd_, TRUE);
         ShowWindow(hwnd_, SW_SHOWNORMAL);
         SetForegroundWindow(hwnd_);
         UpdateWindow(hwnd_);
@@ -109,7 +157,8 @@ public:
     }
 
     void close() override {
-        if (!hwnd_) return;
+        typist_.clear();
+        if (!hwnd_ || restarting_) return;
         HWND w = hwnd_;
         hwnd_ = nullptr;
         DestroyWindow(w);
@@ -117,7 +166,10 @@ public:
         UnregisterClassW(WINDOW_CLASS, GetModuleHandleW(nullptr));
     }
 
+    // Keys planned by a click, the wheel or a day are typed one a wait
+    // without painting the frames between; the last one shows.
     void waitKey() override {
+        if (typist_.deliver()) return;
         snapshot();
         if (hwnd_) {
             InvalidateRect(hwnd_, nullptr, FALSE);
@@ -129,6 +181,8 @@ public:
             if (got == 0 || got == -1) throw platform::Halt{0, platform::HaltReason::Stopped};
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
+            ended();
+            if (!platform::keyQueued() && typist_.deliver()) break;
         }
     }
 
@@ -141,6 +195,7 @@ public:
             }
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
+            ended();
         }
     }
 
@@ -148,6 +203,147 @@ public:
     void beep() override { MessageBeep(MB_ICONWARNING); }
 
 private:
+    // "End torvelin" or a dropped file ends the run here, in the program's
+    // own code, never in the window procedure.
+    void ended() {
+        if (endNow_) throw platform::Halt{0, platform::HaltReason::Stopped};
+        if (!dropped_.empty() && restarting_) throw platform::Halt{0, platform::HaltReason::Stopped};
+    }
+
+    void key(const std::vector<uint8_t>& codes) { typist_.key(codes); }
+
+    void released(int x, int y) {
+        if (!pressed_) return;
+        pressed_ = false;
+        ReleaseCapture();
+        switch (route::gesture((x - downX_) / scale_, (y - downY_) / scale_)) {
+        case route::Gesture::Tap: {
+            RECT rc{};
+            GetClientRect(hwnd_, &rc);
+            int sx, sy;
+            if (route::surfacePoint(rc.right, rc.bottom, downX_, downY_, sx, sy))
+                typist_.plan([sx, sy](const platform::Standing& s) { return route::clickKeys(s, sx, sy); });
+            break;
+        }
+        case route::Gesture::SwipeOn: step(true); break;
+        case route::Gesture::SwipeBack: step(false); break;
+        case route::Gesture::None: break;
+        }
+    }
+    void step(bool forward) {
+        typist_.plan([forward](const platform::Standing& s) { return route::stepKeys(s, forward); });
+    }
+
+    void dropped(HDROP drop) {
+        const UINT n = DragQueryFileW(drop, 0, nullptr, 0);
+        std::wstring name(n + 1, L'\0');
+        DragQueryFileW(drop, 0, name.data(), n + 1);
+        DragFinish(drop);
+        const std::string file = utf8(name.c_str());
+        route::DayFile f;
+        std::string why;
+        if (f.open(file, why) && f.records() == 0) why = file + " holds no complete 96-byte record";
+        if (why.empty()) {
+            dropped_ = file;
+            restarting_ = true;
+            return;
+        }
+        MessageBoxW(hwnd_, wideText(why).c_str(), L"torvelin", MB_OK | MB_ICONWARNING);
+    }
+
+    // "Go to date…": a day and a screen asked in a small dialog; a day that
+    // does not work is said with the nearest that does, and nothing moves.
+    void goToDate() {
+        const platform::Standing at = platform::standing();
+        if (at.place == platform::Place::None) return;
+        std::vector<route::Press> keys;
+        if (runDateDialog(at, keys)) typist_.plan([keys](const platform::Standing&) { return keys; });
+    }
+
+    bool runDateDialog(const platform::Standing& at, std::vector<route::Press>& keys);
+
+    // ---- taking the screen away: the clipboard and a PNG file ---------------
+    void tell(const std::string& why) { MessageBoxW(hwnd_, wideText(why).c_str(), L"torvelin", MB_OK | MB_ICONWARNING); }
+
+    // Puts `bytes` on the clipboard as `format`; false when the clipboard cannot be had.
+    bool clip(UINT format, const void* bytes, size_t n) {
+        if (!OpenClipboard(hwnd_)) return false;
+        EmptyClipboard();
+        HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, n);
+        bool ok = false;
+        if (mem) {
+            if (void* p = GlobalLock(mem)) {
+                std::memcpy(p, bytes, n);
+                GlobalUnlock(mem);
+                ok = SetClipboardData(format, mem) != nullptr;
+            }
+            if (!ok) GlobalFree(mem);
+        }
+        CloseClipboard();
+        return ok;
+    }
+
+    // "Copy picture": the frame as a 16-colour DIB, rows bottom up.
+    void copyPicture() {
+        std::vector<uint8_t> dib(sizeof bmi_ + bits_.size());
+        auto head = bmi_;
+        head.header.biHeight = platform::HEIGHT;
+        head.header.biSizeImage = static_cast<DWORD>(bits_.size());
+        std::memcpy(dib.data(), &head, sizeof head);
+        const platform::Pixels& pix = platform::pixels();
+        for (int y = 0; y < platform::HEIGHT; ++y)
+            std::memcpy(dib.data() + sizeof head + static_cast<size_t>(platform::HEIGHT - 1 - y) * platform::WIDTH,
+                        pix[static_cast<size_t>(y)].data(), platform::WIDTH);
+        if (!clip(CF_DIB, dib.data(), dib.size())) tell("The picture could not be put on the clipboard.");
+    }
+
+    // "Copy days as text": torvelin-data csv's header and rows of the days on
+    // the screen, tab-separated, for a spreadsheet.
+    void copyDays() {
+        wchar_t temp[MAX_PATH + 1] = {};
+        const DWORD n = GetTempPathW(MAX_PATH, temp);
+        const std::string scratch = (n ? utf8(temp) : std::string()) + "torvelin-days.csv";
+        std::string why;
+        const std::string text = win32fe::daysText(platform::standing(), observationPath, scratch, why);
+        if (text.empty()) {
+            tell(why);
+            return;
+        }
+        const std::wstring w = wideText(text);
+        if (!clip(CF_UNICODETEXT, w.c_str(), (w.size() + 1) * sizeof(wchar_t)))
+            tell("The days could not be put on the clipboard.");
+    }
+
+    // "Save picture…": the frame as torvelin-snap writes it (scale 1 or 2),
+    // under torvelin-snap's name for the screen and day, in the record's folder.
+    void savePicture() {
+        std::wstring name = wideText(win32fe::pictureName(platform::standing()));
+        name.resize(std::max<size_t>(name.size() + 1, MAX_PATH * 4), L'\0');
+        std::wstring folder = wideText(observationPath);
+        const size_t slash = folder.find_last_of(L"\\/");
+        folder = slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash);
+        static const wchar_t FILTER[] = L"PNG picture, 640 \u00d7 480\0*.png\0"
+                                        L"PNG picture, 1280 \u00d7 960 (each pixel 2 \u00d7 2)\0*.png\0";
+        OPENFILENAMEW of{};
+        of.lStructSize = sizeof of;
+        of.hwndOwner = hwnd_;
+        of.lpstrFilter = FILTER;
+        of.nFilterIndex = 1;
+        of.lpstrFile = name.data();
+        of.nMaxFile = static_cast<DWORD>(name.size());
+        of.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+        of.lpstrTitle = L"Save picture";
+        of.lpstrDefExt = L"png";
+        of.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+        if (!GetSaveFileNameW(&of)) return;
+        const std::string png = platform::encodePng(platform::pixels(), of.nFilterIndex == 2 ? 2 : 1);
+        const std::string path = utf8(name.c_str());
+        platform::OutFile out;
+        std::string why;
+        if (!out.open(path, platform::OutFile::Mode::Given, why) || !out.write(png) || !out.commit(why))
+            tell("The picture could not be saved as " + path + ": " + (why.empty() ? out.error() : why));
+    }
+
     // The surface as the program shows it now; what WM_PAINT paints until the next wait.
     void snapshot() { std::memcpy(bits_.data(), platform::pixels().data(), bits_.size()); }
 
@@ -172,7 +368,7 @@ private:
             break;
         case WM_ERASEBKGND: return 1;
         case WM_CLOSE:  // the close button, Alt+F4, the system menu: a key; the window stays
-            platform::pushKeys(platform::keyCodes(KeyPress{Key::Close}));
+            if (self) self->key(platform::keyCodes(KeyPress{Key::Close}));
             return 0;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN: {
@@ -182,22 +378,67 @@ private:
             const std::vector<uint8_t> codes =
                 win32fe::keyDownCodes(static_cast<unsigned>(wp), held(VK_SHIFT), held(VK_CONTROL), alt);
             if (codes.empty()) break;
-            platform::pushKeys(codes);
+            if (self) self->key(codes);
             return 0;  // F10 alone would open the system menu
         }
         case WM_CHAR:
-            if (self) platform::pushKeys(self->chars_.unit(static_cast<char16_t>(wp), held(VK_SHIFT)));
+            if (self) self->key(self->chars_.unit(static_cast<char16_t>(wp), held(VK_SHIFT)));
             return 0;
         case WM_SYSCHAR: {  // Alt with a letter or digit
             const std::vector<uint8_t> codes = win32fe::sysCharCodes(static_cast<char16_t>(wp));
             if (codes.empty()) break;  // Alt+Space opens the system menu
-            platform::pushKeys(codes);
+            if (self) self->key(codes);
             return 0;
         }
         case WM_SYSCOMMAND:
             // Alt pressed and released alone would move the keys into the system menu.
             if ((wp & 0xFFF0) == SC_KEYMENU && lp == 0) return 0;
+            if (self && (wp & 0xFFF0) == GO_TO_DATE) {
+                self->goToDate();
+                return 0;
+            }
+            if (self && (wp & 0xFFF0) == COPY_PICTURE) {
+                self->copyPicture();
+                return 0;
+            }
+            if (self && (wp & 0xFFF0) == COPY_DAYS) {
+                self->copyDays();
+                return 0;
+            }
+            if (self && (wp & 0xFFF0) == SAVE_PICTURE) {
+                self->savePicture();
+                return 0;
+            }
+            if (self && (wp & 0xFFF0) == END_VIEWER) {
+                self->endNow_ = true;
+                PostMessageW(hwnd, WM_NULL, 0, 0);
+                return 0;
+            }
             break;
+        case WM_LBUTTONDOWN:
+            if (self) {
+                self->pressed_ = true;
+                self->downX_ = static_cast<short>(LOWORD(lp));
+                self->downY_ = static_cast<short>(HIWORD(lp));
+                SetCapture(hwnd);
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (self) self->released(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));
+            return 0;
+        case WM_MOUSEWHEEL:
+            if (self) {
+                self->wheel_ += GET_WHEEL_DELTA_WPARAM(wp);
+                for (int n = 0; n < 10 && (self->wheel_ >= WHEEL_DELTA || self->wheel_ <= -WHEEL_DELTA); ++n) {
+                    // Turned towards the user (negative): on in time.
+                    self->step(self->wheel_ < 0);
+                    self->wheel_ += self->wheel_ < 0 ? WHEEL_DELTA : -WHEEL_DELTA;
+                }
+            }
+            return 0;
+        case WM_DROPFILES:
+            if (self) self->dropped(reinterpret_cast<HDROP>(wp));
+            return 0;
         default:
             break;
         }
@@ -212,7 +453,117 @@ private:
     HWND hwnd_ = nullptr;
     int scale_ = 1;
     win32fe::CharReader chars_;
+    route::Typist typist_;
+    bool pressed_ = false, endNow_ = false, restarting_ = false;
+    int downX_ = 0, downY_ = 0, wheel_ = 0;
+    std::string dropped_;
 };
+
+// ---- the "Go to date…" dialog, from a template in memory --------------------
+
+struct DateDialog {
+    platform::Standing at;
+    std::vector<route::Press>* keys;
+};
+
+INT_PTR CALLBACK dateProcedure(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+    static const wchar_t* const SCREENS[6] = {L"this screen", L"listing", L"operation", L"balance", L"piezometers",
+                                              L"wells"};
+    auto* d = reinterpret_cast<DateDialog*>(GetWindowLongPtrW(dlg, DWLP_USER));
+    switch (msg) {
+    case WM_INITDIALOG: {
+        SetWindowLongPtrW(dlg, DWLP_USER, lp);
+        d = reinterpret_cast<DateDialog*>(lp);
+        HWND combo = GetDlgItem(dlg, DATE_SCREEN);
+        for (const wchar_t* s : SCREENS) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        SendMessageW(combo, CB_SETCURSEL, 0, 0);
+        // The current day to start from, as YYYY-MM-DD.
+        long day = 0;
+        if (d->at.dated && route::fieldDay(d->at.date, day))
+            SetDlgItemTextW(dlg, DATE_EDIT, wideText(route::iso(day)).c_str());
+        SendDlgItemMessageW(dlg, DATE_EDIT, EM_SETSEL, 0, -1);
+        SetFocus(GetDlgItem(dlg, DATE_EDIT));
+        return FALSE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wp) == IDOK) {
+            wchar_t text[64] = {};
+            GetDlgItemTextW(dlg, DATE_EDIT, text, 63);
+            const LRESULT pick = SendDlgItemMessageW(dlg, DATE_SCREEN, CB_GETCURSEL, 0, 0);
+            route::Jump j;
+            j.date = utf8(text);
+            if (pick > 0 && pick < 6) j.screen = utf8(SCREENS[pick]);
+            std::string why;
+            if (!route::planJump(d->at, observationPath, j, *d->keys, why)) {
+                MessageBoxW(dlg, wideText(why).c_str(), L"torvelin", MB_OK | MB_ICONINFORMATION);
+                return TRUE;
+            }
+            EndDialog(dlg, IDOK);
+            return TRUE;
+        }
+        if (LOWORD(wp) == IDCANCEL) {
+            EndDialog(dlg, IDCANCEL);
+            return TRUE;
+        }
+        break;
+    default:
+        break;
+    }
+    return FALSE;
+}
+
+// A dialog template: the header, then each item, WORD-aligned and each item
+// DWORD-aligned, texts in UTF-16.
+class Template {
+public:
+    void word(WORD w) { bytes_.push_back(w); }
+    void text(const wchar_t* s) {
+        for (; *s; ++s) word(static_cast<WORD>(*s));
+        word(0);
+    }
+    void dword(DWORD d) {
+        word(LOWORD(d));
+        word(HIWORD(d));
+    }
+    void align() {
+        if (bytes_.size() % 2) word(0);
+    }
+    void item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD kind, const wchar_t* caption) {
+        align();
+        dword(style | WS_CHILD | WS_VISIBLE);
+        dword(0);
+        for (short v : {x, y, cx, cy}) word(static_cast<WORD>(v));
+        word(id);
+        word(0xFFFF);
+        word(kind);
+        text(caption);
+        word(0);
+    }
+    const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(bytes_.data()); }
+    std::vector<WORD> bytes_;
+};
+
+bool Win32Display::runDateDialog(const platform::Standing& at, std::vector<route::Press>& keys) {
+    Template t;
+    t.dword(DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    t.dword(0);
+    t.word(6);  // items
+    for (short v : {0, 0, 200, 62}) t.word(static_cast<WORD>(v));
+    t.word(0);  // no menu
+    t.word(0);  // the dialog class
+    t.text(L"Go to date");
+    t.word(9);
+    t.text(L"MS Shell Dlg");
+    t.item(SS_LEFT, 7, 9, 60, 10, 0xFFFF, 0x0082, L"&Day (YYYY-MM-DD):");
+    t.item(ES_LEFT | WS_BORDER | WS_TABSTOP, 72, 7, 60, 13, DATE_EDIT, 0x0081, L"");
+    t.item(SS_LEFT, 7, 26, 60, 10, 0xFFFF, 0x0082, L"&Screen:");
+    t.item(CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 72, 24, 80, 80, DATE_SCREEN, 0x0085, L"");
+    t.item(BS_DEFPUSHBUTTON | WS_TABSTOP, 88, 43, 50, 14, IDOK, 0x0080, L"Go");
+    t.item(BS_PUSHBUTTON | WS_TABSTOP, 143, 43, 50, 14, IDCANCEL, 0x0080, L"Cancel");
+    DateDialog d{at, &keys};
+    return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.get(), hwnd_, dateProcedure,
+                                   reinterpret_cast<LPARAM>(&d)) == IDOK;
+}
 
 bool hasStderr() {
     HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
@@ -283,7 +634,33 @@ int main(int argc, char** argv) {
         int status = 1;
         if (runKeepingMessages(status)) return status;
     }
-    if (argc > 1) return viewercli::arguments(argv[1]);
+    (void)argc;
+    (void)argv;
+    // The arguments as the system has them (UTF-16), for names in any script.
+    std::vector<std::string> args;
+    int n = 0;
+    if (LPWSTR* w = CommandLineToArgvW(GetCommandLineW(), &n)) {
+        for (int i = 1; i < n; ++i) args.push_back(utf8(w[i]));
+        LocalFree(w);
+    }
+    viewercli::Args a;
+    if (const int status = viewercli::parse(args, a); status >= 0) return status;
+    std::vector<route::Press> start;
+    if (a.jumping && !viewercli::planStart(a, start)) return 2;
+    platform::setMissingFileAdvice(
+        "start torvelin.exe in the folder that holds TORVELIN.VSs, or drop an observation file on torvelin.exe");
+    platform::setObservationFile(a.file);
+    if (!a.file.empty()) observationPath = a.file;
     Win32Display display;
-    return platform::runProgram(display, torvelin::HOOFDPROGRAMMA);
+    display.typeAtStart(start);
+    int status;
+    for (;;) {
+        status = platform::runProgram(display, torvelin::HOOFDPROGRAMMA);
+        const std::string next = display.takeDropped();
+        if (next.empty()) break;
+        platform::setObservationFile(next);
+        observationPath = next;
+    }
+    display.finish();
+    return status;
 }

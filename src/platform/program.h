@@ -1,0 +1,18 @@
+// The program's side of what frontend.h offers front ends: where it stands,
+// and which observation file it opens with which advice when it is missing.
+#pragma once
+
+#include <string>
+
+#include "frontend.h"
+
+namespace platform::program {
+
+// Records where the program stands, just before it waits for a key (the
+// count of waits is kept here).
+void stand(const Standing& now);
+// The name of the observation file to open, and the advice for a missing one.
+const std::string& observationFile();
+const std::string& missingFileAdvice();
+
+}  // namespace platform::program

@@ -1,0 +1,456 @@
+#!/usr/bin/python3
+"""The page around the picture, in headless chromium: at every screen size the
+whole picture and every control are in view without scrolling and the
+frames stay those of torvelin-snap byte for byte; the on-screen keys drive
+the program as the keyboard does; axe-core finds no violation on any screen;
+Tab reaches the controls and comes back; after one visit the page runs
+without a network; torvelin.html runs from disk; the days on the screen are
+in the accessibility tree, and Copy and Save picture give what torvelin-data
+csv and torvelin-snap give.
+
+  page_test.py --site build-web --snap build/torvelin-snap --data-tool build/torvelin-data
+               --axe tests/web/npm/node_modules/axe-core/axe.min.js
+
+Exit 77 (skipped) when chromium, chromedriver or selenium are missing; failing
+when the folder or axe-core were not installed although they could be.
+"""
+import argparse
+import contextlib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser  # noqa: E402
+import browser_test as bt  # noqa: E402
+import pngio  # noqa: E402
+
+SKIP = 77
+Failure = bt.Failure
+
+# (width, height, a phone or tablet: touch, coarse pointer)
+VIEWPORTS = [(360, 640, True), (390, 844, True), (844, 390, True), (768, 1024, True), (1024, 600, False),
+             (1366, 768, False), (1920, 1080, False), (3840, 2160, False)]
+
+
+@contextlib.contextmanager
+def device(width, height, touch):
+    """A chromium whose page is `width` x `height` CSS pixels, one device pixel
+    each; with `touch`, a phone's: touch events and a coarse pointer."""
+    with browser.chromium(max(width, 500), max(height, 500)) as driver:
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": touch})
+        if touch:
+            driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        yield driver
+
+
+def rect(driver, element_id):
+    return driver.execute_script("""const e = document.getElementById(arguments[0]);
+        if (!e) return null;
+        const r = e.getBoundingClientRect(), s = getComputedStyle(e);
+        return [r.left, r.top, r.right, r.bottom, s.display !== 'none' && s.visibility !== 'hidden' && r.width > 0];""",
+                                 element_id)
+
+
+CONTROLS = ["file-label", "date", "jumpscreen", "go", "helpbtn", "tablebtn", "copybtn", "savebtn", "savescale", "sharp"]
+PAD = ["k-left", "k-up", "k-down", "k-right", "k-ok"]
+
+
+def check_viewports(base, snap_bin, work):
+    """Each size of the table: the canvas's box and every control wholly in the
+    viewport, nothing to scroll, the backing store 640 x 480, the frames of a
+    key script those of torvelin-snap; on a phone the on-screen keys shown, at
+    least 44 x 44."""
+    tokens = ["enter", "down", "enter", "right", "enter"]
+    frames, _, _ = bt.snap(snap_bin, bt.FILES["exponents.vss"], tokens, work)
+    seen = []
+    for width, height, touch in VIEWPORTS:
+        tag = "%d x %d" % (width, height)
+        with device(width, height, touch) as driver:
+            bt.open_page(driver, base + "index.html?data=exponents.vss")
+            inner = driver.execute_script("return [window.innerWidth, window.innerHeight]")
+            if inner != [width, height]:
+                raise Failure("%s: the page is %s" % (tag, inner))
+            for k, t in enumerate([None] + tokens):
+                if t:
+                    bt.press(driver, t)
+                bt.same_pixels("%s, frame %d" % (tag, k), frames[k][0], browser.canvas_rgba(driver))
+            shown = driver.execute_script("""const c = document.getElementById('screen');
+                return [c.width, c.height, document.scrollingElement.scrollWidth,
+                        document.scrollingElement.scrollHeight];""")
+            if shown[:2] != [640, 480]:
+                raise Failure("%s: the canvas's backing store is %d x %d" % (tag, shown[0], shown[1]))
+            if shown[2] > width or shown[3] > height:
+                raise Failure("%s: the page scrolls (%d x %d)" % (tag, shown[2], shown[3]))
+            ids = ["screen"] + CONTROLS + (PAD if touch else [])
+            for i in ids:
+                left, top, right, bottom, visible = rect(driver, i)
+                if not visible:
+                    raise Failure("%s: #%s is not shown" % (tag, i))
+                if left < 0 or top < 0 or right > width or bottom > height:
+                    raise Failure("%s: #%s lies at (%.0f, %.0f)-(%.0f, %.0f), outside the viewport" % (
+                        tag, i, left, top, right, bottom))
+                if i in PAD and (right - left < 44 or bottom - top < 44):
+                    raise Failure("%s: the key #%s is %.0f x %.0f, less than 44 x 44" % (tag, i, right - left,
+                                                                                          bottom - top))
+            left, top, right, bottom, _ = rect(driver, "screen")
+            if abs((right - left) * 3 - (bottom - top) * 4) > 4:
+                raise Failure("%s: the picture is shown %.0f x %.0f, not 4:3" % (tag, right - left, bottom - top))
+            if not touch and rect(driver, "k-ok")[4]:
+                raise Failure("%s: the on-screen keys show with a mouse" % tag)
+            seen.append("%dx%d@%s" % (width, height, browser.dataset(driver, "scale")))
+    return " ".join(seen)
+
+
+def tap(driver, element_id):
+    """A finger's tap in the middle of the element (DevTools touch events)."""
+    left, top, right, bottom, _ = rect(driver, element_id)
+    x, y = (left + right) / 2, (top + bottom) / 2
+    driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+    driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
+def check_touch(base, snap_bin, work):
+    """On a phone the on-screen keys type the key script: the frames after each
+    tap are torvelin-snap's of the same keys."""
+    script = [("k-ok", "enter"), ("k-down", "down"), ("k-down", "down"), ("k-up", "up"), ("k-ok", "enter"),
+              ("k-left", "left"), ("k-left", "left"), ("k-ok", "enter"), ("k-right", "right"), ("k-ok", "enter")]
+    tokens = [t for _, t in script]
+    frames, _, _ = bt.snap(snap_bin, bt.FILES["exponents.vss"], tokens, work)
+    with device(390, 844, True) as driver:
+        bt.open_page(driver, base + "index.html?data=exponents.vss")
+        for k, (button, token) in enumerate(script):
+            before = browser.waits(driver)
+            tap(driver, button)
+            browser.wait_until(driver, lambda d: browser.waits(d) > before)
+            bt.same_pixels("tapped %s (%s), frame %d" % (button, token, k + 1), frames[k + 1][0],
+                           browser.canvas_rgba(driver))
+        if browser.waits(driver) != len(tokens) + 1:
+            raise Failure("%d taps gave %d waits" % (len(tokens), browser.waits(driver) - 1))
+
+
+def axe_violations(driver, axe_js):
+    driver.execute_script(axe_js)
+    result = driver.execute_async_script("""const done = arguments[arguments.length - 1];
+        axe.run(document, {resultTypes: ['violations']}).then(function (r) {
+          done(r.violations.map(function (v) {
+            return v.id + ': ' + v.help + ' (' + v.nodes.map(function (n) { return n.target.join(' '); }).join(', ') + ')';
+          }));
+        }, function (e) { done(['axe failed: ' + e]); });""")
+    return result
+
+
+def check_axe(base, axe_js):
+    """axe-core on every screen, with the help open and the table shown, on a
+    desktop and on a phone: no violation."""
+    steps = [("language screen", []), ("menu", ["enter"]), ("listing", ["enter"]),
+             ("listing, second view", ["right", "enter"]), ("operation chart", ["left", "enter", "down", "enter"]),
+             ("water balance", ["enter", "down", "enter"]), ("piezometers", ["enter", "down", "enter"]),
+             ("dune wells", ["enter", "down", "enter"])]
+    checked = 0
+    for width, height, touch in [(1366, 768, False), (390, 844, True)]:
+        with device(width, height, touch) as driver:
+            bt.open_page(driver, base + "index.html?data=exponents.vss")
+            for what, keys in steps:
+                for t in keys:
+                    bt.press(driver, t)
+                found = axe_violations(driver, axe_js)
+                if found:
+                    raise Failure("%d x %d, %s: %s" % (width, height, what, "; ".join(found)))
+                checked += 1
+            driver.find_element("id", "tablebtn").click()
+            found = axe_violations(driver, axe_js)
+            if found:
+                raise Failure("%d x %d, the table shown: %s" % (width, height, "; ".join(found)))
+            driver.find_element("id", "helpbtn").click()
+            found = axe_violations(driver, axe_js)
+            if found:
+                raise Failure("%d x %d, the help open: %s" % (width, height, "; ".join(found)))
+            checked += 2
+    return "%d pages checked" % checked
+
+
+def active(driver):
+    return driver.execute_script("return document.activeElement ? document.activeElement.id : ''")
+
+
+def check_tab(base, snap_bin, work):
+    """Tab is the program's on the picture; Ctrl+. leaves it for the file
+    picker; Tab goes on through the controls, Shift+Tab comes back to the
+    picture, whose keys then work as before."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+    tokens = ["enter", "tab", "down", "enter"]
+    frames, _, _ = bt.snap(snap_bin, bt.FILES["five.vss"], tokens, work)
+    with browser.chromium() as driver:
+        bt.open_page(driver, base + "index.html?data=five.vss")
+        bt.press(driver, "enter")
+        bt.press(driver, "tab")
+        if active(driver) != "screen":
+            raise Failure("Tab on the picture moved the focus to '%s'" % active(driver))
+        # A screen reader on the picture hears its name, the way out and what it shows.
+        tree = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+        app = [n for n in tree if n.get("role", {}).get("value") == "application"]
+        said = [n.get("name", {}).get("value", "") + " | " + n.get("description", {}).get("value", "") for n in app]
+        if len(said) != 1 or "Zelvantor viewer" not in said[0] or "Ctrl+." not in said[0] or "Lijst van de waarnemingen" not in said[0]:
+            raise Failure("the picture is named and described as %s" % said)
+        before = browser.waits(driver)
+        ActionChains(driver).key_down(Keys.CONTROL).send_keys(".").key_up(Keys.CONTROL).perform()
+        if active(driver) != "file":
+            raise Failure("Ctrl+. moved the focus to '%s', not the file picker" % active(driver))
+        # Tab goes through every control once (a date field's parts are stops of their own).
+        order = []
+        expected = ["date", "jumpscreen", "go", "helpbtn", "tablebtn", "copybtn", "savebtn", "savescale", "sharp"]
+        for _ in range(20):
+            ActionChains(driver).send_keys(Keys.TAB).perform()
+            if not order or order[-1] != active(driver):
+                order.append(active(driver))
+            if order[-1] == expected[-1]:
+                break
+        if order != expected:
+            raise Failure("Tab from the file picker went through %s" % order)
+        back = []
+        for _ in range(20):
+            ActionChains(driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+            if not back or back[-1] != active(driver):
+                back.append(active(driver))
+            if back[-1] == "screen":
+                break
+        if back != list(reversed(["screen", "file"] + expected[:-1])):
+            raise Failure("Shift+Tab from the controls went through %s, not back to the picture" % back)
+        if browser.waits(driver) != before:
+            raise Failure("leaving and coming back typed %d keys" % (browser.waits(driver) - before))
+        bt.press(driver, "down")
+        bt.press(driver, "enter")
+        bt.same_pixels("after coming back", frames[4][0], browser.canvas_rgba(driver))
+
+
+def check_offline(site, snap_bin, work):
+    """After one visit, with the network gone (the server stopped and the
+    browser offline), a reload runs the program on the sample."""
+    frames, _, _ = bt.snap(snap_bin, open(os.path.join(site, "TORVELIN.VSs"), "rb").read(), ["enter"], work)
+    with browser.chromium() as driver:
+        with browser.serve(site) as base:
+            bt.open_page(driver, base + "index.html")
+            driver.set_script_timeout(30)
+            ok = driver.execute_async_script("""const done = arguments[arguments.length - 1];
+                navigator.serviceWorker.ready.then(function () {
+                  if (navigator.serviceWorker.controller) return done(true);
+                  navigator.serviceWorker.addEventListener('controllerchange', function () { done(true); });
+                }, function (e) { done('' + e); });""")
+            if ok is not True:
+                raise Failure("the service worker did not take the page: %s" % ok)
+        driver.execute_cdp_cmd("Network.enable", {})
+        driver.execute_cdp_cmd("Network.emulateNetworkConditions",
+                               {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        driver.refresh()
+        browser.wait_until(driver, lambda d: browser.waits(d) >= 1 or browser.dataset(d, "status").startswith("ended"))
+        bt.same_pixels("offline, first frame", frames[0][0], browser.canvas_rgba(driver))
+        bt.press(driver, "enter")
+        bt.same_pixels("offline, the menu", frames[1][0], browser.canvas_rgba(driver))
+
+
+def check_file_url(site, snap_bin, work):
+    """torvelin.html opened by file:// (and index.html, which leads there) runs
+    the program on the sample it carries, frame for frame."""
+    tokens = ["enter", "down", "down", "enter", "right", "enter"]
+    frames, _, _ = bt.snap(snap_bin, open(os.path.join(site, "TORVELIN.VSs"), "rb").read(), tokens, work)
+    with browser.chromium() as driver:
+        for page in ("torvelin.html", "index.html"):
+            bt.open_page(driver, "file://" + os.path.join(os.path.abspath(site), page))
+            if not driver.current_url.endswith("/torvelin.html"):
+                raise Failure("%s from disk is at %s" % (page, driver.current_url))
+            for k, t in enumerate([None] + tokens):
+                if t:
+                    bt.press(driver, t)
+                bt.same_pixels("%s by file://, frame %d" % (page, k), frames[k][0], browser.canvas_rgba(driver))
+
+
+def record_date(sample, k):
+    t = sample[k * 96 + 5:k * 96 + 13].decode("latin-1")
+    return "%s-%s-%s" % (t[:4], t[4:6], t[6:])
+
+
+def csv_days(data_tool, path, first, last):
+    """torvelin-data csv's header and rows of records first..last, as
+    tab-separated lines."""
+    import csv
+    import io
+    r = subprocess.run([data_tool, "csv", "--no-meta", path], capture_output=True, text=True, timeout=120)
+    rows = list(csv.reader(io.StringIO(r.stdout)))
+    if not rows or rows[0][0] != "record":
+        raise Failure("torvelin-data csv gave no table: %s" % r.stderr)
+    chosen = [rows[0]] + [row for row in rows[1:] if first <= int(row[0]) <= last]
+    return "".join("\t".join(row) + "\n" for row in chosen)
+
+
+# Keys from the start on the sample, the screen they end on with STOP
+# highlighted, its view, and the first record shown: the screen as
+# torvelin-snap --screen SCREEN --date D draws it.
+TAKE_AWAY = [
+    ("listing, a year on, second view", "enter enter right right right right enter left left left left enter enter "
+     "right enter", "listing", 2, 365, "nl"),
+    ("water balance from the menu", "enter enter right right right right enter left left left left enter down down enter",
+     "balance", 1, 365, "nl"),
+    ("dune wells at the start, in English", "right enter down down down down enter", "wells", 1, 0, "en"),
+]
+
+
+def check_take_away(site, snap_bin, data_tool, work):
+    """On each screen of the table: the live description names the screen and
+    its days; with "Show as table" the accessibility tree holds each day's date
+    and values; Copy gives torvelin-data csv's rows of the days on the screen,
+    tab-separated; Save picture gives torvelin-snap's frame of that date, under
+    its name, at scale 1 and 2."""
+    import base64
+    sample_path = os.path.join(site, "TORVELIN.VSs")
+    with open(sample_path, "rb") as f:
+        sample = f.read()
+    records = len(sample) // 96
+    done = []
+    with browser.serve(site) as base, browser.chromium(1366, 900) as driver:
+        driver.execute_cdp_cmd("Browser.grantPermissions", {"origin": base.rstrip("/"),
+                               "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        for what, keys, screen, view, record, language in TAKE_AWAY:
+            bt.open_page(driver, base + "index.html")
+            for t in keys.split():
+                bt.press(driver, t)
+            if screen == "listing":
+                first, last = record, min(record + 23, records - 1)
+            else:
+                first = max(0, record - 40)
+                last = min(record - 40 + (96 if screen == "operation" else 93) - 1, records - 1)
+            date = record_date(sample, record)
+            # The description that follows the frame.
+            time.sleep(0.1)
+            live = driver.find_element("id", "live").get_attribute("textContent")
+            for part in (record_date(sample, first), record_date(sample, last)):
+                if part not in live:
+                    raise Failure("%s: the description '%s' does not name %s" % (what, live, part))
+            # The table, in the accessibility tree.
+            driver.find_element("id", "tablebtn").click()
+            tree = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+            names = [n.get("name", {}).get("value", "") for n in tree if n.get("role", {}).get("value") in (
+                "cell", "gridcell", "rowheader", "columnheader")]
+            for k in range(first, last + 1):
+                rec = sample[k * 96:(k + 1) * 96].decode("latin-1")
+                want = rec[5:13] if screen == "listing" else record_date(sample, k)
+                if want not in names or str(k) not in names:
+                    raise Failure("%s: the accessibility tree has no cell for record %d (%s)" % (what, k, want))
+                if screen == "listing":
+                    value = rec[61:65].strip() if view == 2 else rec[16:20].strip()
+                    if value and value not in names:
+                        raise Failure("%s: record %d's value '%s' is not in the accessibility tree" % (what, k, value))
+            driver.find_element("id", "tablebtn").click()
+            # Copy.
+            driver.find_element("id", "copybtn").click()
+            browser.wait_until(driver, lambda d: "Copied" in d.find_element("id", "note").text, timeout=5)
+            got = driver.execute_async_script("""const done = arguments[arguments.length - 1];
+                navigator.clipboard.readText().then(done, function (e) { done('failed: ' + e); });""")
+            want = csv_days(data_tool, sample_path, first, last)
+            if got != want:
+                gl, wl = got.split("\n"), want.split("\n")
+                k = next((i for i in range(min(len(gl), len(wl))) if gl[i] != wl[i]), min(len(gl), len(wl)))
+                raise Failure("%s: Copy's line %d is '%s', torvelin-data csv's '%s' (%d and %d lines)" % (
+                    what, k + 1, gl[k] if k < len(gl) else "", wl[k] if k < len(wl) else "", len(gl), len(wl)))
+            # Save picture, at both scales, against torvelin-snap by date.
+            for scale in (1, 2):
+                out = tempfile.mkdtemp(dir=work)
+                args = [snap_bin, "--data", sample_path, "--out", out, "--scale", str(scale), "--screen", screen,
+                        "--date", date, "--language", language] + (["--view", "2"] if view == 2 else [])
+                r = subprocess.run(args, capture_output=True, text=True, timeout=120)
+                made = [n for n in os.listdir(out) if n.endswith(".png")]
+                if r.returncode != 0 or len(made) != 1:
+                    raise Failure("%s: torvelin-snap %s gave %s (%s)" % (what, " ".join(args[5:]), made, r.stderr))
+                with open(os.path.join(out, made[0]), "rb") as f:
+                    sw, sh, want_px = pngio.read_rgba(f.read())
+                driver.execute_script("""
+                    window.savedPicture = null;
+                    document.getElementById('savescale').value = arguments[0];
+                    HTMLAnchorElement.prototype.click = function () {
+                      const name = this.download;
+                      fetch(this.href).then(r => r.arrayBuffer()).then(function (b) {
+                        const u = new Uint8Array(b);
+                        let s = '';
+                        for (let i = 0; i < u.length; i += 0x8000) s += String.fromCharCode.apply(null, u.subarray(i, i + 0x8000));
+                        window.savedPicture = [name, btoa(s)];
+                      });
+                    };
+                    document.getElementById('savebtn').click();""", str(scale))
+                name, png = browser.wait_until(driver, lambda d: d.execute_script("return window.savedPicture"),
+                                               timeout=10)
+                if name != made[0]:
+                    raise Failure("%s: the picture is saved as %s, torvelin-snap names it %s" % (what, name, made[0]))
+                gw, gh, got_px = pngio.read_rgba(base64.b64decode(png))
+                if (gw, gh) != (sw, sh) or got_px != want_px:
+                    if (gw, gh) != (sw, sh):
+                        raise Failure("%s: saved %d x %d, torvelin-snap %d x %d" % (what, gw, gh, sw, sh))
+                    i = next(i for i in range(0, len(got_px), 4) if got_px[i:i + 4] != want_px[i:i + 4])
+                    raise Failure("%s, scale %d: saved pixel (%d, %d) is %s, torvelin-snap's %s" % (
+                        what, scale, (i // 4) % gw, (i // 4) // gw, tuple(got_px[i:i + 4]), tuple(want_px[i:i + 4])))
+            done.append(name.replace(".png", ""))
+    return ", ".join(done)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--site", required=True)
+    ap.add_argument("--snap", required=True)
+    ap.add_argument("--data-tool", required=True)
+    ap.add_argument("--axe", required=True)
+    args = ap.parse_args()
+    lacking = browser.missing()
+    if lacking:
+        print("skipped: %s is not installed (tools/setup-deps.sh installs it)" % lacking)
+        return SKIP
+    for f in ("index.html", "page.js", "page.css", "sw.js", "manifest.webmanifest", "torvelin.html", "icon-192.png"):
+        if not os.path.exists(os.path.join(args.site, f)):
+            print("%s has no %s: run make web first" % (args.site, f))
+            return 1
+    if not os.path.exists(args.axe):
+        print("no axe-core at %s: run tools/setup-deps.sh" % args.axe)
+        return 1
+    with open(args.axe) as f:
+        axe_js = f.read()
+    started = time.monotonic()
+    failures = []
+    work = tempfile.mkdtemp(prefix="torvelin-page-test-")
+    try:
+        site = os.path.join(work, "site")
+        shutil.copytree(args.site, site)
+        for name, data in bt.FILES.items():
+            with open(os.path.join(site, name), "wb") as f:
+                f.write(data)
+
+        def check(what, fn, *a):
+            t = time.monotonic()
+            try:
+                result = fn(*a)
+                print("ok    %-62s %5.1f s %s" % (what, time.monotonic() - t, "" if result is None else result))
+            except Exception as e:  # noqa: BLE001
+                detail = str(e) if isinstance(e, Failure) else traceback.format_exc()
+                print("FAIL  %s: %s" % (what, detail))
+                failures.append(what)
+
+        with browser.serve(site) as base:
+            check("every screen size: all in view, frames unchanged", check_viewports, base, args.snap, work)
+            check("on-screen keys type the program's keys", check_touch, base, args.snap, work)
+            check("axe-core: no violation on any screen", check_axe, base, axe_js)
+            check("Tab leaves the picture by Ctrl+. and comes back", check_tab, base, args.snap, work)
+        check("offline after one visit", check_offline, site, args.snap, work)
+        check("torvelin.html runs from disk", check_file_url, site, args.snap, work)
+        check("description, table, Copy and Save picture", check_take_away, site, args.snap, args.data_tool, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("%d checks failed, %.1f s" % (len(failures), time.monotonic() - started) if failures
+          else "all page checks passed, %.1f s" % (time.monotonic() - started))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
