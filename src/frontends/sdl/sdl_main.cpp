@@ -314,12 +314,15 @@ private:
     std::vector<int16_t> tone_;
 };
 
-void onSignal(int sig) { _exit(128 + sig); }
+void onSignal(int sig) {
+    viewercli::removeDataLinkNow();
+    _exit(128 + sig);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) return viewercli::arguments(argv[1]);
+    if (const int status = viewercli::arguments({argv + 1, argv + argc}); status >= 0) return status;
     // Ctrl+C and SIGTERM end the viewer at once: it holds nothing that could be lost.
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);

@@ -11,10 +11,12 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -65,7 +67,11 @@ public:
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = procedure;
         wc.hInstance = instance;
-        wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+        // The program's own icon (resource 1), in the caption and the taskbar.
+        wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+        wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+        if (!wc.hIcon) wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
         wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         wc.hbrBackground = nullptr;  // every pixel of the client area is painted
         wc.lpszClassName = WINDOW_CLASS;
@@ -276,14 +282,20 @@ bool runKeepingMessages(int& status) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     // Pixels stay pixels on a screen scaled by the system.
     SetProcessDPIAware();
     if (!hasStderr() && !consoleStderr()) {
         int status = 1;
         if (runKeepingMessages(status)) return status;
     }
-    if (argc > 1) return viewercli::arguments(argv[1]);
+    // The arguments as the system holds them (UTF-16), not in the code page.
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::filesystem::path> args;
+    for (int i = 1; wide && i < count; ++i) args.emplace_back(wide[i]);
+    if (wide) LocalFree(wide);
+    if (const int status = viewercli::arguments(args); status >= 0) return status;
     Win32Display display;
     return platform::runProgram(display, torvelin::HOOFDPROGRAMMA);
 }
