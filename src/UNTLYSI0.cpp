@@ -131,6 +131,8 @@ void OPENEN() {
     BLOKAANTAL = 0;
 }
 
+void SLUITEN() { F.close(); }
+
 void OPSTARTEN() {
     OPENEN();
     const int64_t AANT = GROOTTE / RECLEN;

@@ -54,6 +54,9 @@ extern const std::string_view SKOP1, SFOR1, SKOP2, SFOR2;
 void OPSTARTEN();
 // Opens the file again for reading, before record 0.
 void OPENEN();
+// Closes the file, once the program has ended (a front end that reached it
+// through a temporary link can then remove that, on every system).
+void SLUITEN();
 // Number of complete records.
 int32_t AANTAL();
 // The next read gives record N.

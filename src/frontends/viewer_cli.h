@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "UNTLYSI0.h"
 #include "version.h"
 
 namespace viewercli {
@@ -42,9 +43,15 @@ inline constexpr const char* HELP =
 inline std::filesystem::path linkPath, linkFolderPath;
 inline char linkName[4096], linkFolder[4096];
 inline void removeDataLink() {
+    // The program's file first: Windows removes no folder that holds a file still open.
+    UNTLYSI0::SLUITEN();
     std::error_code ec;
     if (!linkPath.empty()) std::filesystem::remove(linkPath, ec);
-    if (!linkFolderPath.empty()) std::filesystem::remove(linkFolderPath, ec);
+    if (!linkFolderPath.empty()) {
+        // Nor a folder that is a program's current folder.
+        std::filesystem::current_path(linkFolderPath.parent_path(), ec);
+        std::filesystem::remove(linkFolderPath, ec);
+    }
     linkPath.clear();
     linkFolderPath.clear();
     linkName[0] = linkFolder[0] = 0;
