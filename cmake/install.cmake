@@ -28,12 +28,13 @@ if(GZIP_EXECUTABLE)
 endif()
 install(FILES ${TORVELIN_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The sample record and the documentation.
-install(FILES data/TORVELIN.VSs README.md docs/behaviour.md packaging/copyright
+# The documentation.
+install(FILES README.md docs/behaviour.md packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/screenshots DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The sample the menu entry opens when it is given no file (torvelin-open).
+# The sample record, which the menu entry opens when it is given no file
+# (torvelin-open).
 install(FILES data/TORVELIN.VSs DESTINATION ${CMAKE_INSTALL_DATADIR}/torvelin)
 
 # For desktops: the entry that opens observation files, its icon (a piece of
@@ -81,6 +82,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # system are the system's, not the package's.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_SUMMARY "Viewer of the Zelvantor lysimeter observations, 1941-1961")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_PACKAGE_GROUP "Applications/Engineering")
 set(CPACK_RPM_PACKAGE_URL "https://zelvantor.org/torvelin/")
 set(CPACK_RPM_PACKAGE_AUTOREQ ON)
@@ -92,7 +95,7 @@ foreach(size ${TORVELIN_ICON_SIZES})
   list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
     /usr/share/icons/hicolor/${size}x${size} /usr/share/icons/hicolor/${size}x${size}/apps)
 endforeach()
-set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none")
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none\n%define packager ${CPACK_PACKAGE_CONTACT}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

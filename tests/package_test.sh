@@ -15,26 +15,43 @@ DESTDIR=$work/inst cmake --install "$build" --prefix /usr >"$work/install.log" 2
 root=$work/inst/usr
 for f in bin/torvelin-snap bin/torvelin-data bin/torvelin-open \
          share/man/man1/torvelin.1.gz share/man/man1/torvelin-snap.1.gz share/man/man1/torvelin-data.1.gz \
-         share/man/man1/torvelin-open.1.gz share/doc/torvelin/TORVELIN.VSs share/doc/torvelin/README.md \
+         share/man/man1/torvelin-open.1.gz share/torvelin/TORVELIN.VSs share/doc/torvelin/README.md \
          share/doc/torvelin/behaviour.md share/doc/torvelin/copyright; do
   [ -e "$root/$f" ] || fail "cmake --install left out $f"
 done
-cmp -s "$root/share/doc/torvelin/TORVELIN.VSs" "$(dirname "$0")/../data/TORVELIN.VSs" || fail "the installed sample differs"
+cmp -s "$root/share/torvelin/TORVELIN.VSs" "$(dirname "$0")/../data/TORVELIN.VSs" || fail "the installed sample differs"
 if [ -e "$build/torvelin" ]; then
   for f in bin/torvelin share/applications/torvelin.desktop share/icons/hicolor/256x256/apps/torvelin.png \
            share/mime/packages/torvelin.xml; do
     [ -e "$root/$f" ] || fail "cmake --install left out $f"
   done
-  # The viewer takes no command line, but answers --help and --version
-  # without touching the data folder; anything else is one line and status 2.
+  for size in 16 32 48 64 128 256; do
+    [ -e "$root/share/icons/hicolor/${size}x$size/apps/torvelin.png" ] || fail "no $size-pixel icon"
+  done
+  [ -e "$root/share/metainfo/org.zelvantor.torvelin.metainfo.xml" ] || fail "no AppStream metainfo"
+  if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net --pedantic "$root/share/metainfo/org.zelvantor.torvelin.metainfo.xml" \
+      >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log"; fail "appstreamcli validate"; }
+    grep -q "^[IWE]:" "$work/appstream.log" && { cat "$work/appstream.log"; fail "appstreamcli has remarks"; }
+  fi
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$root/share/applications/torvelin.desktop" || fail "desktop-file-validate"
+  fi
+  # The viewer answers --help and --version without touching the data
+  # folder; a FILE that is missing or a folder, an unknown option or two
+  # files are one line and status 2.
   mkdir "$work/empty"
   out=$(cd "$work/empty" && "$root/bin/torvelin" --version) || fail "torvelin --version: status $?"
   [[ "$out" =~ ^torvelin\ 1\.1\.0(\ \(git\ [0-9a-f]+(-dirty)?\))?$ ]] || fail "torvelin --version said '$out'"
-  (cd "$work/empty" && "$root/bin/torvelin" --help) | grep -q "^usage: torvelin$" || fail "torvelin --help"
-  (cd "$work/empty" && "$root/bin/torvelin" TORVELIN.VSs) >"$work/out" 2>"$work/err"
-  status=$?
-  [ $status -eq 2 ] || fail "torvelin FILE: status $status, not 2"
-  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "takes no arguments" "$work/err" || fail "torvelin FILE said: $(cat "$work/err")"
+  (cd "$work/empty" && "$root/bin/torvelin" --help) | grep -q "^usage: torvelin \[FILE\]$" || fail "torvelin --help"
+  for args in "TORVELIN.VSs|no such file" ".|a folder" "--frobnicate|unknown option" "a.VSs b.VSs|more than one file"; do
+    IFS='|' read -r arg want <<<"$args"
+    # shellcheck disable=SC2086
+    (cd "$work/empty" && "$root/bin/torvelin" $arg) >"$work/out" 2>"$work/err"
+    status=$?
+    [ $status -eq 2 ] || fail "torvelin $arg: status $status, not 2"
+    [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "$want" "$work/err" || fail "torvelin $arg said: $(cat "$work/err")"
+  done
   [ -z "$(ls -A "$work/empty")" ] || fail "the viewer's arguments touched the data folder"
 fi
 

@@ -5,7 +5,7 @@
 # file of another name and folder opened by the registered command shows that
 # file's first listing page after the listing's keys (compared with
 # torvelin-snap's frame); the uninstaller leaves no file and no key of ours and
-# the PATH as it was. Then the same for all users, where wine's `start` finds
+# the PATH as it was; torvelin-data.exe double-clicked waits for Enter. Then the same for all users, where wine's `start` finds
 # the file type (wine's HKEY_CLASSES_ROOT holds only the machine's classes).
 #   tests/wine_install_test.sh SETUP.exe TORVELIN-SNAP WINEPREFIX VERSION
 set -uo pipefail
@@ -20,11 +20,15 @@ timeout 60 wineserver -w
 work=$(mktemp -d)
 xvfb_pid=""
 viewer_pid=""
+data_pid=""
 cleanup() {
   [ -n "$viewer_pid" ] && kill $viewer_pid 2>/dev/null && wait $viewer_pid 2>/dev/null
+  [ -n "$data_pid" ] && kill $data_pid 2>/dev/null && wait $data_pid 2>/dev/null
   [ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null
   rm -rf "$work"
-  timeout 60 wineserver -w
+  # A viewer that wine's start left running when the test failed would be
+  # found by the next run: ended here.
+  timeout 60 wineserver -w || wineserver -k
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -56,7 +60,7 @@ with open(sys.argv[1], "w") as f:
         f.write(("ZELV " + d.strftime("%Y%m%d") + " " + codes[d.weekday()] + "  " + str(i * 13 % 300).rjust(4)).ljust(96))
 PY
 scale=2
-"$snap" --data "$file" --out "$work/snap" --scale $scale --keys "enter enter enter" >"$work/snap.log" 2>&1 ||
+"$snap" --data "$file" --out "$work/snap" --scale $scale --keys "enter enter enter down down down down down" >"$work/snap.log" 2>&1 ||
   { cat "$work/snap.log"; fail "torvelin-snap"; }
 
 # Runs the uninstaller an Apps entry of HIVE names, silently, and waits for it.
@@ -82,14 +86,16 @@ for i in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$work/display")
 
 # Shows window WID's client area until it equals frame N of the headless run
-# (language screen, menu, listing, menu), or fails saying where it differs.
+# (language screen, menu, listing, menu, the menu's entries down to the
+# last), or fails saying where it differs.
 match() {
   local wid=$1 n=$2 tag=$3 said=""
   local cw=$((640 * scale)) ch=$((480 * scale))
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   local left=$(((WIDTH - cw) / 2))
   local top=$((HEIGHT - ch - left))
-  for i in $(seq 100); do
+  local until=$((SECONDS + 20))
+  while [ $SECONDS -lt $until ]; do
     import -window "$wid" -crop "${cw}x${ch}+${left}+${top}" +repage "$work/shot.png" 2>/dev/null
     said=$(python3 "$here/pixeldiff.py" "$work/shot.png" "$work/snap/frame-00$n.png") && return 0
     sleep 0.1
@@ -116,8 +122,13 @@ open_and_compare() {
   # menu's last entry.
   xdotool key Return
   match "$wid" 3 "$tag"
-  xdotool key Down Down Down Down Down Return
+  for n in 4 5 6 7 8; do
+    xdotool key Down
+    match "$wid" $n "$tag"
+  done
+  xdotool key Return
   for i in $(seq 100); do kill -0 $viewer_pid 2>/dev/null || break; sleep 0.1; done
+  kill -0 $viewer_pid 2>/dev/null && fail "$tag: the viewer did not end on the menu's stop entry"
   wait $viewer_pid
   local status=$?
   viewer_pid=""
@@ -155,6 +166,27 @@ exe=$(unixpath "$(echo "$command" | sed 's/^"\([^"]*\)".*/\1/')")
 open_and_compare user wine "$exe" "$(winpath "$file")"
 [ -z "$(find "$prefix/drive_c" -iname 'torvelin-*' -path '*Temp*' 2>/dev/null)" ] ||
   fail "the viewer left its private folder in the temporary folder"
+
+# torvelin-data.exe double-clicked: a console of its own, which stays with
+# the help until Enter is pressed; from a shell (a pipe) it ends at once, as
+# from a Command Prompt.
+out=$(timeout 60 wine "$dir/torvelin-data.exe" </dev/null 2>&1 | tr -d '\r')
+[[ "$out" == *"no command given"* ]] || fail "torvelin-data.exe without a console of its own said '$out'"
+timeout 60 wine start /wait "$(winpath "$dir/torvelin-data.exe")" &
+data_pid=$!
+console=$(timeout 30 xdotool search --sync --name 'torvelin-data\.exe$' | head -n1)
+[ -n "$console" ] || fail "torvelin-data.exe double-clicked opened no console"
+sleep 2
+kill -0 $data_pid 2>/dev/null || fail "torvelin-data.exe double-clicked did not wait for Enter"
+for i in $(seq 20); do
+  timeout 5 xdotool windowfocus --sync "$console" 2>/dev/null
+  xdotool key --window "$console" Return
+  for j in $(seq 10); do kill -0 $data_pid 2>/dev/null || break 2; sleep 0.1; done
+done
+wait $data_pid
+status=$?
+data_pid=""
+[ $status -eq 0 ] || fail "torvelin-data.exe double-clicked: status $status after Enter"
 
 # The uninstaller, as Apps runs it (silently): it copies itself away and
 # runs from there, so wait for the prefix's last process.
