@@ -79,11 +79,16 @@ find "$prefix/drive_c" -ipath '*Temp*' -iname 'torvelin-*' -prune -exec rm -rf {
 [ -z "$(leftovers)" ] || { leftovers; fail "the prefix holds torvelin before the install"; }
 path_before=$(reg_value 'HKCU\Environment' Path)
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
-xvfb_pid=$!
-for i in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=:$(head -n1 "$work/display")
+# A display of its own for each window: keys typed into one cannot reach the next.
+new_display() {
+  [ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null && wait $xvfb_pid 2>/dev/null
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
+  xvfb_pid=$!
+  for i in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+  export DISPLAY=:$(head -n1 "$work/display")
+}
 
 # Shows window WID's client area until it equals frame N of the headless run
 # (language screen, menu, listing, menu, the menu's entries down to the
@@ -111,6 +116,7 @@ match() {
 open_and_compare() {
   local tag=$1
   shift
+  new_display
   "$@" >"$work/viewer.out" 2>&1 &
   viewer_pid=$!
   local wid
@@ -172,6 +178,7 @@ open_and_compare user wine "$exe" "$(winpath "$file")"
 # from a Command Prompt.
 out=$(timeout 60 wine "$dir/torvelin-data.exe" </dev/null 2>&1 | tr -d '\r')
 [[ "$out" == *"no command given"* ]] || fail "torvelin-data.exe without a console of its own said '$out'"
+new_display
 timeout 60 wine start /wait "$(winpath "$dir/torvelin-data.exe")" &
 data_pid=$!
 console=$(timeout 30 xdotool search --sync --name 'torvelin-data\.exe$' | head -n1)
