@@ -6,8 +6,9 @@
 #                UndefinedBehaviorSanitizer (build-asan); and a build with clang
 #                (build-clang)
 # make web     - builds the viewer for web browsers into build-web/, one static folder
-# make package - the Debian package in build/package (and the Windows zip and the
-#                web folder beside it when those are built)
+# make package - the Debian package and the RPM package in build/package (and the
+#                Windows zip and installer and the web folder beside them when
+#                those are built)
 # make bench   - measures the screens' passes and the window's frame cost (not a test)
 # make fuzz    - builds the libFuzzer targets with clang and runs each FUZZ_SECONDS
 BUILD ?= build
@@ -53,6 +54,7 @@ test-clang: deps
 package: build
 	cd $(BUILD) && cpack -B $(abspath $(BUILD))/package
 	@if [ -f build-windows/torvelin-windows.zip ]; then cp build-windows/torvelin-windows.zip $(BUILD)/package/; fi
+	@for f in build-windows/torvelin-*-setup.exe; do if [ -f "$$f" ]; then cp "$$f" $(BUILD)/package/; fi; done
 	@if [ -f build-web/index.html ]; then tar -C build-web -czf $(BUILD)/package/torvelin-web.tar.gz .; fi
 	@ls -l $(BUILD)/package
 
@@ -80,7 +82,8 @@ web: deps
 	rm -rf $(WEB_BUILD) && mv $(WEB_BUILD).new $(WEB_BUILD)
 
 # make windows - cross-compiles the Windows programs with mingw-w64 into
-#                build-windows/ and packs build-windows/torvelin-windows.zip
+#                build-windows/ and packs build-windows/torvelin-windows.zip and
+#                the installer build-windows/torvelin-VERSION-setup.exe
 #                (make test runs them under wine)
 WINDOWS_BUILD ?= build-windows
 .PHONY: windows clean-windows
