@@ -6,6 +6,7 @@
 #                UndefinedBehaviorSanitizer (build-asan); and a build with clang
 #                (build-clang)
 # make web     - builds the viewer for web browsers into build-web/, one static folder
+#                (with the icon in build-web/icons/, for the page to use)
 # make package - the Debian package and the RPM package in build/package (and the
 #                Windows zip and installer and the web folder beside them when
 #                those are built)
@@ -79,6 +80,7 @@ web: deps
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_CMAKE) -j$(JOBS)
 	rm -rf $(WEB_BUILD).new && mkdir -p $(WEB_BUILD).new
 	cp src/frontends/web/index.html $(WEB_CMAKE)/torvelin.js $(WEB_CMAKE)/torvelin.wasm data/TORVELIN.VSs $(WEB_BUILD).new/
+	if ls $(WEB_CMAKE)/icons/torvelin-*.png >/dev/null 2>&1; then mkdir $(WEB_BUILD).new/icons && cp $(WEB_CMAKE)/icons/torvelin-*.png $(WEB_BUILD).new/icons/; fi
 	rm -rf $(WEB_BUILD) && mv $(WEB_BUILD).new $(WEB_BUILD)
 
 # make windows - cross-compiles the Windows programs with mingw-w64 into

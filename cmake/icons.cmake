@@ -1,13 +1,16 @@
 # The program's icon in the forms each system wants, made at build time from
 # the one source picture packaging/torvelin.png (256 x 256):
-#   icons/torvelin-N.png   N x N for N in TORVELIN_ICON_SIZES (desktop
-#                          entries, the page), with ImageMagick's convert;
+#   icons/torvelin-N.png   N x N for N in TORVELIN_ICON_SIZES (16 to 256 for
+#                          desktop entries; the browser build sets its own),
+#                          with ImageMagick's convert;
 #   icons/torvelin.ico     16, 32, 48 and 256 in one file (the Windows
 #                          programs' resources), with icoutils' icotool.
 # TORVELIN_ICON_PNGS lists the PNGs made; empty when convert is missing.
 set(TORVELIN_ICON_SOURCE ${CMAKE_SOURCE_DIR}/packaging/torvelin.png)
 set(TORVELIN_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
-set(TORVELIN_ICON_SIZES 16 32 48 64 128 256)
+if(NOT DEFINED TORVELIN_ICON_SIZES)
+  set(TORVELIN_ICON_SIZES 16 32 48 64 128 256)
+endif()
 find_program(TORVELIN_CONVERT convert)
 find_program(TORVELIN_ICOTOOL icotool)
 set(TORVELIN_ICON_PNGS)
@@ -24,7 +27,8 @@ if(TORVELIN_CONVERT)
     list(APPEND TORVELIN_ICON_PNGS ${png})
   endforeach()
 endif()
-if(TORVELIN_ICON_PNGS AND TORVELIN_ICOTOOL)
+if(TORVELIN_ICON_PNGS AND TORVELIN_ICOTOOL AND "256" IN_LIST TORVELIN_ICON_SIZES AND "16" IN_LIST TORVELIN_ICON_SIZES
+   AND "48" IN_LIST TORVELIN_ICON_SIZES)
   set(TORVELIN_ICO ${TORVELIN_ICON_DIR}/torvelin.ico)
   # The three small sizes as bitmaps, 256 as PNG (-r), as Windows has them.
   add_custom_command(OUTPUT ${TORVELIN_ICO}

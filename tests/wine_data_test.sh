@@ -60,13 +60,15 @@ timeout 60 wine "$windows_data" sample -o TORVELIN.VSs >/dev/null 2>err
 cmp -s TORVELIN.VSs "$sample" || fail "sample without --force changed the observation file"
 grep -q "force" err || fail "sample without --force did not say why: $(cat err)"
 [ "$(ls -A | sort)" = "$before" ] || fail "a refused output left files behind: $(ls -A | tr "\n" " ")"
-# The viewer answers --version and refuses other arguments in one line,
-# without opening its window.
+# The viewer answers --version, and refuses a missing file or an unknown
+# option in one line, without opening its window.
 viewer=$(dirname "$windows_data")/torvelin.exe
 if [ -f "$viewer" ]; then
   out=$(cd "$work" && timeout 60 wine "$viewer" --version 2>&1)
   [ $? -eq 0 ] && [[ "$out" == "torvelin 1.1.0"* ]] || fail "torvelin.exe --version said '$out'"
-  out=$(cd "$work" && timeout 60 wine "$viewer" TORVELIN.VSs 2>&1 >/dev/null)
-  [ $? -eq 2 ] && [[ "$out" == "torvelin: the viewer takes no arguments"* ]] || fail "torvelin.exe FILE said '$out'"
+  out=$(cd "$work" && timeout 60 wine "$viewer" none.VSs 2>&1 >/dev/null | tr -d '\r')
+  [ $? -eq 2 ] && grep -qx "torvelin: none.VSs: no such file" <<<"$out" || fail "torvelin.exe none.VSs said '$out'"
+  out=$(cd "$work" && timeout 60 wine "$viewer" --frobnicate 2>&1 >/dev/null | tr -d '\r')
+  [ $? -eq 2 ] && grep -q "^torvelin: unknown option" <<<"$out" || fail "torvelin.exe --frobnicate said '$out'"
 fi
 echo "torvelin-data.exe under wine: check, csv and summary byte for byte as on Linux; input and existing files kept"
