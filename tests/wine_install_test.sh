@@ -76,6 +76,7 @@ uninstall_from() {
 uninstall_from HKCU
 uninstall_from HKLM
 find "$prefix/drive_c" -ipath '*Temp*' -iname 'torvelin-*' -prune -exec rm -rf {} + 2>/dev/null
+rm -rf "$prefix/drive_c/Program Files/torvelin" "$prefix"/drive_c/users/*/AppData/Local/Programs/torvelin
 [ -z "$(leftovers)" ] || { leftovers; fail "the prefix holds torvelin before the install"; }
 path_before=$(reg_value 'HKCU\Environment' Path)
 
@@ -158,7 +159,8 @@ install_dir=$(reg_value 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstal
   fail "the Apps entry's version is not $version"
 uninstall=$(reg_value 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\torvelin' UninstallString)
 [[ "$uninstall" == *uninstall.exe* ]] || fail "the Apps entry has no uninstaller: '$uninstall'"
-[ "$(reg_default 'HKCU\Software\Classes\.VSs')" = torvelin.observations ] || fail "*.VSs is not registered"
+vss=$(reg_default 'HKCU\Software\Classes\.VSs')
+[ "$vss" = torvelin.observations ] || { wine reg query 'HKCU\Software\Classes\.VSs' /s; fail "*.VSs is not registered: '$vss'"; }
 command=$(reg_default 'HKCU\Software\Classes\torvelin.observations\shell\open\command')
 [ "$command" = "\"$install_dir\\torvelin.exe\" \"%1\"" ] || fail "the file type's command is '$command'"
 path_now=$(reg_value 'HKCU\Environment' Path)
