@@ -8,8 +8,9 @@
 # make web     - builds the viewer for web browsers into build-web/, one static folder
 #                that works offline once visited, and build-web/torvelin.html, the
 #                whole viewer in one file that opens from disk
-# make package - the Debian package in build/package (and the Windows zip and the
-#                web folder beside it when those are built)
+# make package - the Debian package and the RPM package in build/package (and the
+#                Windows zip and installer and the web folder beside them when
+#                those are built)
 # make bench   - measures the screens' passes, the window's frame cost, a click and
 #                a jump to their frames, torvelin-snap's memory by date and the page's
 #                Lighthouse scores (not a test)
@@ -57,6 +58,7 @@ test-clang: deps
 package: build
 	cd $(BUILD) && cpack -B $(abspath $(BUILD))/package
 	@if [ -f build-windows/torvelin-windows.zip ]; then cp build-windows/torvelin-windows.zip $(BUILD)/package/; fi
+	@for f in build-windows/torvelin-*-setup.exe; do if [ -f "$$f" ]; then cp "$$f" $(BUILD)/package/; fi; done
 	@if [ -f build-web/index.html ]; then tar -C build-web -czf $(BUILD)/package/torvelin-web.tar.gz .; fi
 	@ls -l $(BUILD)/package
 
@@ -97,7 +99,8 @@ web: deps
 	rm -rf $(WEB_BUILD) && mv $(WEB_BUILD).new $(WEB_BUILD)
 
 # make windows - cross-compiles the Windows programs with mingw-w64 into
-#                build-windows/ and packs build-windows/torvelin-windows.zip
+#                build-windows/ and packs build-windows/torvelin-windows.zip and
+#                the installer build-windows/torvelin-VERSION-setup.exe
 #                (make test runs them under wine)
 WINDOWS_BUILD ?= build-windows
 .PHONY: windows clean-windows

@@ -1,14 +1,22 @@
 # The Windows programs: statically linked, so that they need no DLL beyond
-# the system's own, each with its version in its properties.
+# the system's own, each with its version (the project's), licence and icon
+# in its resources.
 enable_language(RC)
-set(TORVELIN_VERSION 1.1.0)
 add_link_options(-static -static-libgcc -static-libstdc++ -s)
 
+include(${CMAKE_SOURCE_DIR}/cmake/icons.cmake)
+if(NOT TORVELIN_ICO)
+  message(FATAL_ERROR "The Windows programs' icon needs ImageMagick's convert and icoutils' icotool "
+                      "(Debian: imagemagick icoutils; tools/setup-deps.sh installs them)")
+endif()
 function(torvelin_version_resource target description)
   set(TORVELIN_RC_NAME ${target})
   set(TORVELIN_RC_DESCRIPTION "${description}")
   configure_file(${CMAKE_SOURCE_DIR}/src/frontends/win32/version.rc.in ${CMAKE_BINARY_DIR}/${target}.rc @ONLY)
   target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/${target}.rc)
+  # windres reads the icon file: rebuilt when it changes.
+  set_source_files_properties(${CMAKE_BINARY_DIR}/${target}.rc PROPERTIES OBJECT_DEPENDS ${TORVELIN_ICO})
+  add_dependencies(${target} torvelin_icons)
 endfunction()
 
 # The window's system menu copies the days as torvelin-data csv writes them
@@ -29,7 +37,7 @@ target_link_libraries(torvelin-data PRIVATE torvelin_core torvelin_sha256)
 torvelin_version_resource(torvelin-data "Zelvantor observation file tool")
 set(TORVELIN_WINDOWS_PROGRAMS torvelin torvelin-snap torvelin-data)
 
-# The zip for Windows users: the programs, the sample and a README.
+# The zip for Windows users: the programs, the sample, a README and the licence.
 set(TORVELIN_ZIP ${CMAKE_BINARY_DIR}/torvelin-windows.zip)
 set(TORVELIN_ZIP_DIR ${CMAKE_BINARY_DIR}/zip/torvelin)
 set(TORVELIN_ZIP_FILES)
@@ -43,8 +51,39 @@ add_custom_command(OUTPUT ${TORVELIN_ZIP}
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip zip -q -r -X ${TORVELIN_ZIP} torvelin
   # The README with Windows line ends (zip -l), the rest byte for byte.
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/frontends/win32/README.txt ${TORVELIN_ZIP_DIR}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip zip -q -X -l ${TORVELIN_ZIP} torvelin/README.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/LICENSE ${TORVELIN_ZIP_DIR}/LICENSE.txt
+  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip zip -q -X -l ${TORVELIN_ZIP} torvelin/README.txt torvelin/LICENSE.txt
   DEPENDS ${TORVELIN_WINDOWS_PROGRAMS} ${CMAKE_SOURCE_DIR}/data/TORVELIN.VSs
-          ${CMAKE_SOURCE_DIR}/src/frontends/win32/README.txt
+          ${CMAKE_SOURCE_DIR}/src/frontends/win32/README.txt ${CMAKE_SOURCE_DIR}/LICENSE
   COMMENT "Packing torvelin-windows.zip")
 add_custom_target(windows-zip ALL DEPENDS ${TORVELIN_ZIP})
+
+# The installer (NSIS, a setup .exe beside the zip): the same programs,
+# sample and README, with the licence, staged with Windows line ends where
+# they are text.
+find_program(TORVELIN_MAKENSIS makensis)
+if(TORVELIN_MAKENSIS)
+  set(TORVELIN_STAGE ${CMAKE_BINARY_DIR}/setup)
+  set(TORVELIN_SETUP ${CMAKE_BINARY_DIR}/torvelin-${PROJECT_VERSION}-setup.exe)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/torvelin.nsi.in ${CMAKE_BINARY_DIR}/torvelin.nsi @ONLY)
+  set(TORVELIN_STAGE_FILES)
+  foreach(program ${TORVELIN_WINDOWS_PROGRAMS})
+    list(APPEND TORVELIN_STAGE_FILES $<TARGET_FILE:${program}>)
+  endforeach()
+  add_custom_command(OUTPUT ${TORVELIN_SETUP}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${TORVELIN_STAGE}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVELIN_STAGE}
+    COMMAND ${CMAKE_COMMAND} -E copy ${TORVELIN_STAGE_FILES} ${CMAKE_SOURCE_DIR}/data/TORVELIN.VSs ${TORVELIN_STAGE}
+    COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/src/frontends/win32/README.txt -DOUT=${TORVELIN_STAGE}/README.txt
+            -P ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake
+    COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/LICENSE -DOUT=${TORVELIN_STAGE}/LICENSE.txt
+            -P ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake
+    COMMAND ${TORVELIN_MAKENSIS} -V2 -INPUTCHARSET UTF8 ${CMAKE_BINARY_DIR}/torvelin.nsi
+    DEPENDS ${TORVELIN_WINDOWS_PROGRAMS} ${CMAKE_BINARY_DIR}/torvelin.nsi ${TORVELIN_ICO}
+            ${CMAKE_SOURCE_DIR}/data/TORVELIN.VSs ${CMAKE_SOURCE_DIR}/src/frontends/win32/README.txt
+            ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake
+    COMMENT "Making the installer torvelin-${PROJECT_VERSION}-setup.exe" VERBATIM)
+  add_custom_target(windows-setup ALL DEPENDS ${TORVELIN_SETUP})
+else()
+  message(WARNING "makensis not found (Debian: nsis): no Windows installer")
+endif()

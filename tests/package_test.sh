@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installing and packaging as a user or a packager would: `cmake --install`
 # into a scratch root, the Debian package unpacked with dpkg -x, the installed
-# programs run, lintian on the package, and the launcher a file manager uses.
+# programs run, lintian on the package, the launcher a file manager uses, the
+# AppStream metainfo, the RPM package's files (and rpmlint), and under Xvfb
+# the menu entry opening the sample and torvelin FILE opening that file.
 #   tests/package_test.sh BUILD_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+viewer_pid=""
+xvfb_pid=""
 fail() { echo "FAIL: $*"; exit 1; }
 
 # --- cmake --install ------------------------------------------------------
@@ -15,16 +19,28 @@ DESTDIR=$work/inst cmake --install "$build" --prefix /usr >"$work/install.log" 2
 root=$work/inst/usr
 for f in bin/torvelin-snap bin/torvelin-data bin/torvelin-open \
          share/man/man1/torvelin.1.gz share/man/man1/torvelin-snap.1.gz share/man/man1/torvelin-data.1.gz \
-         share/man/man1/torvelin-open.1.gz share/doc/torvelin/TORVELIN.VSs share/doc/torvelin/README.md \
+         share/man/man1/torvelin-open.1.gz share/torvelin/TORVELIN.VSs share/doc/torvelin/README.md \
          share/doc/torvelin/behaviour.md share/doc/torvelin/copyright; do
   [ -e "$root/$f" ] || fail "cmake --install left out $f"
 done
-cmp -s "$root/share/doc/torvelin/TORVELIN.VSs" "$(dirname "$0")/../data/TORVELIN.VSs" || fail "the installed sample differs"
+cmp -s "$root/share/torvelin/TORVELIN.VSs" "$(dirname "$0")/../data/TORVELIN.VSs" || fail "the installed sample differs"
 if [ -e "$build/torvelin" ]; then
   for f in bin/torvelin share/applications/torvelin.desktop share/icons/hicolor/256x256/apps/torvelin.png \
            share/mime/packages/torvelin.xml; do
     [ -e "$root/$f" ] || fail "cmake --install left out $f"
   done
+  for size in 16 32 48 64 128 256; do
+    [ -e "$root/share/icons/hicolor/${size}x$size/apps/torvelin.png" ] || fail "no $size-pixel icon"
+  done
+  [ -e "$root/share/metainfo/org.zelvantor.torvelin.metainfo.xml" ] || fail "no AppStream metainfo"
+  if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net --pedantic "$root/share/metainfo/org.zelvantor.torvelin.metainfo.xml" \
+      >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log"; fail "appstreamcli validate"; }
+    grep -q "^[IWE]:" "$work/appstream.log" && { cat "$work/appstream.log"; fail "appstreamcli has remarks"; }
+  fi
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$root/share/applications/torvelin.desktop" || fail "desktop-file-validate"
+  fi
   # The viewer answers --help and --version without touching the data
   # folder; an option it does not know is one line and status 2.
   mkdir "$work/empty"
@@ -79,7 +95,93 @@ for p in torvelin-snap torvelin-data torvelin; do
   [[ "$out" == "$p 1.1.0"* ]] || fail "$p --version from the package said '$out'"
 done
 if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
+  lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
     { grep -v "root privileges" "$work/lintian.log"; fail "lintian reports errors"; }
 fi
-echo "installed and packaged: $(basename "$deb"); Depends: $depends"
+
+# --- the RPM package: the same files -----------------------------------------
+rpm=$(ls "$work"/pkg/torvelin-1.1.0-*.rpm 2>/dev/null | head -n1)
+if command -v rpmbuild >/dev/null; then
+  [ -n "$rpm" ] || fail "rpmbuild is there but cpack made no torvelin-1.1.0-*.rpm"
+  dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/deb.list"
+  grep -v '/$' "$work/deb.list" | sort >"$work/deb.files"
+  # rpm lists the package's own folders too: those are folders in the .deb.
+  rpm -qlp "$rpm" 2>/dev/null | sort | while read -r f; do grep -qx "$f/" "$work/deb.list" || echo "$f"; done >"$work/rpm.files"
+  diff "$work/deb.files" "$work/rpm.files" >"$work/files.diff" ||
+    { cat "$work/files.diff"; fail "the .rpm and the .deb hold different files (< .deb, > .rpm)"; }
+  [ "$(rpm -qp --qf '%{LICENSE}' "$rpm" 2>/dev/null)" = MIT ] || fail "the .rpm does not say MIT"
+  if command -v rpmlint >/dev/null; then
+    rpmlint -c "$(dirname "$0")/../packaging/rpmlint.toml" "$rpm" >"$work/rpmlint.log" 2>&1
+    grep -q " 0 errors, 0 warnings" "$work/rpmlint.log" || { cat "$work/rpmlint.log"; fail "rpmlint"; }
+  fi
+fi
+
+# --- the menu entry and torvelin FILE, in a window under Xvfb ---------------
+if [ -e "$work/root/usr/bin/torvelin" ] && command -v Xvfb >/dev/null && command -v xdotool >/dev/null &&
+   command -v import >/dev/null; then
+  snap=$work/root/usr/bin/torvelin-snap
+  python3 - "$work/records/station 1941.VSs" <<'PY'
+import datetime, sys
+codes = ["MA", "DI", "WO", "DO", "VR", "ZA", "ZO"]
+with open(sys.argv[1], "w") as f:
+    for i in range(40):
+        d = datetime.date(1941, 6, 1) + datetime.timedelta(i)
+        f.write(("ZELV " + d.strftime("%Y%m%d") + " " + codes[d.weekday()] + "  " + str(i * 11 % 300).rjust(4)).ljust(96))
+PY
+  trap 'kill $viewer_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+  # Runs COMMAND in an empty folder (as a menu does, from the home folder) and
+  # shows its window through the language screen and the menu to the listing,
+  # each equal to the headless frame of the file it should show; then the
+  # menu's stop entry, which ends it with status 0.
+  run_window() {
+    local tag=$1 data=$2 wid said
+    shift 2
+    "$snap" --data "$data" --out "$work/snap-$tag" --scale 2 --keys "enter enter enter down down down down down" \
+      >/dev/null || fail "torvelin-snap on $data"
+    # A display of its own: keys of the viewer before cannot reach this one.
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
+    xvfb_pid=$!
+    for i in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || fail "Xvfb did not start"
+    export DISPLAY=:$(head -n1 "$work/display")
+    (cd "$work/empty" && exec "$@") >"$work/viewer.log" 2>&1 &
+    viewer_pid=$!
+    wid=$(timeout 20 xdotool search --sync --pid $viewer_pid --name "Zelvantor data presentation" | head -n1)
+    [ -n "$wid" ] || { cat "$work/viewer.log"; fail "$tag: no window"; }
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    for step in 0:Return 1:Return 2:Return 3:Down 4:Down 5:Down 6:Down 7:Down 8:Return; do
+      local n=${step%%:*} key=${step#*:}
+      for i in $(seq 100); do
+        import -window "$wid" "$work/shot.png" 2>/dev/null
+        said=$(python3 "$(dirname "$0")/pixeldiff.py" "$work/shot.png" "$work/snap-$tag/frame-00$n.png") && break
+        sleep 0.1
+      done
+      if [ -n "$said" ]; then
+        mkdir -p test-frames
+        cp "$work/shot.png" "test-frames/package-$tag-$n.png"
+        fail "$tag: the window is not frame $n of $data: $said (saved as test-frames/package-$tag-$n.png)"
+      fi
+      xdotool key --window "$wid" "$key"
+    done
+    for i in $(seq 100); do kill -0 $viewer_pid 2>/dev/null || break; sleep 0.1; done
+    wait $viewer_pid
+    local status=$?
+    viewer_pid=""
+    [ $status -eq 0 ] || { cat "$work/viewer.log"; fail "$tag: the viewer ended with status $status"; }
+    kill $xvfb_pid 2>/dev/null
+    wait $xvfb_pid 2>/dev/null
+    xvfb_pid=""
+  }
+  # The menu entry's command, without a file: the sample.
+  exec_line=$(sed -n 's/^Exec=//p' "$work/root/usr/share/applications/torvelin.desktop")
+  command=${exec_line% %f}
+  [ "$command" != "$exec_line" ] || fail "the menu entry takes no file: Exec=$exec_line"
+  run_window menu "$work/root/usr/share/torvelin/TORVELIN.VSs" "$work/root/usr/bin/$command"
+  # torvelin FILE, a file of another name: reached through a private folder,
+  # removed when the viewer ends.
+  mkdir -p "$work/tmp2"
+  run_window file "$work/records/station 1941.VSs" env TMPDIR="$work/tmp2" "$work/root/usr/bin/torvelin" "$work/records/station 1941.VSs"
+  [ -z "$(ls -A "$work/tmp2")" ] || fail "torvelin FILE left $(ls "$work/tmp2") in the temporary folder"
+fi
+echo "installed and packaged: $(basename "$deb")${rpm:+ and $(basename "$rpm")}; Depends: $depends"

@@ -6,12 +6,17 @@ packages=(g++ clang cmake make pkg-config git libsdl2-dev libgtest-dev libbenchm
           xvfb xauth xdotool xclip imagemagick
           libnetcdf-dev python3-pandas python3-xarray python3-netcdf4 python3-openpyxl python3-yaml
           dpkg-dev lintian)
+# The icon's sizes (make, make windows); the RPM package beside the Debian one
+# (make package) and its checks; the AppStream metainfo's check.
+packages+=(icoutils rpm rpmlint appstream desktop-file-utils)
 # The browser build (make web) and its tests in headless chromium.
 packages+=(emscripten nodejs chromium chromium-driver python3-selenium)
 # npm, unless it came with nodejs (NodeSource's nodejs holds it).
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 # The Windows programs (make windows), cross-compiled and tested under wine.
 packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev wine wine64 zip)
+# The Windows installer (make windows): NSIS, with its 64-bit stubs.
+packages+=(nsis)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -18,6 +18,13 @@
 #include "sha256.h"
 #include "version.h"
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+
 namespace {
 
 const char* const TOOL_HELP =
@@ -606,9 +613,23 @@ int command(std::vector<std::string> args) {
     return usage("", "unknown command '" + cmd + "'");
 }
 
-}  // namespace
+// Whether the tool was started in a console window of its own, as when it is
+// double-clicked in Explorer (no other process shares the console) with its
+// input and output in that window: what it says would vanish with the window
+// the moment it ends. Never so on other systems, nor from a Command Prompt, a
+// script or with a redirection.
+bool ownConsoleWindow() {
+#ifdef _WIN32
+    DWORD processes[2];
+    DWORD mode;
+    return GetConsoleProcessList(processes, 2) == 1 && GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) &&
+           GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+#else
+    return false;
+#endif
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     try {
         return command(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::bad_alloc&) {
@@ -617,4 +638,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "torvelin-data: %s\n", e.what());
     }
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!ownConsoleWindow()) return run(argc, argv);
+    // In a window of its own: the help when nothing was asked (a double
+    // click), then the window stays until Enter is pressed.
+    const int status = argc > 1 ? run(argc, argv) : help(TOOL_HELP);
+    std::fflush(stderr);
+    std::fputs("\nPress Enter to close this window.\n", stdout);
+    std::fflush(stdout);
+    for (int c = std::getchar(); c != '\n' && c != EOF;) c = std::getchar();
+    return status;
 }

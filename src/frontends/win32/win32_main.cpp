@@ -102,7 +102,11 @@ public:
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = procedure;
         wc.hInstance = instance;
-        wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+        // The program's own icon (resource 1), in the caption and the taskbar.
+        wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+        wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+        if (!wc.hIcon) wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
         wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         wc.hbrBackground = nullptr;  // every pixel of the client area is painted
         wc.lpszClassName = WINDOW_CLASS;
@@ -627,15 +631,13 @@ bool runKeepingMessages(int& status) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     // Pixels stay pixels on a screen scaled by the system.
     SetProcessDPIAware();
     if (!hasStderr() && !consoleStderr()) {
         int status = 1;
         if (runKeepingMessages(status)) return status;
     }
-    (void)argc;
-    (void)argv;
     // The arguments as the system has them (UTF-16), for names in any script.
     std::vector<std::string> args;
     int n = 0;
