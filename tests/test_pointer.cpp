@@ -490,3 +490,62 @@ TEST(JumpShortFile, UnreachableDayNamesTheNearestThatWorks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The days of a file found in one pass: the first record of a day held
+// twice, and for days not held the nearest held on either side, also when
+// dates stand out of place.
+TEST(DayFileSearch, FirstRecordAndNearestDaysInOnePass) {
+    tv::TempDir dir;
+    // Days from 1 June 1941: 0, 1, 2, 5, 6, 2 again, no date, 20 out of place, 7, 8.
+    std::vector<tv::Record> recs;
+    for (int n : {0, 1, 2, 5, 6, 2}) recs.push_back(tv::day(n));
+    recs.push_back(tv::day(3).at(6, "19410x04"));
+    for (int n : {20, 7, 8}) recs.push_back(tv::day(n));
+    tv::writeObservations(dir.path(), recs);
+    route::DayFile f;
+    std::string why;
+    ASSERT_TRUE(f.open((dir.path() / "TORVELIN.VSs").string(), why)) << why;
+    EXPECT_EQ(f.records(), 10);
+    long first = 0;
+    ASSERT_TRUE(route::parseIso("1941-06-01", first));
+    const struct {
+        int day;
+        int32_t record, belowRecord, aboveRecord;
+        int below, above;
+    } cases[] = {
+        {-1, -1, -1, 0, 0, 0},  {1, 1, -1, -1, 0, 0},  {2, 2, -1, -1, 0, 0}, {3, -1, 5, 3, 2, 5},
+        {4, -1, 5, 3, 2, 5},    {9, -1, 9, 7, 8, 20},  {21, -1, 7, -1, 20, 0},
+    };
+    std::vector<long> days;
+    for (const auto& c : cases) days.push_back(first + c.day);
+    std::vector<route::DayFile::Hit> hits;
+    ASSERT_TRUE(f.find(days, hits, why)) << why;
+    for (size_t k = 0; k < days.size(); ++k) {
+        const auto& c = cases[k];
+        SCOPED_TRACE("day " + std::to_string(c.day));
+        EXPECT_EQ(hits[k].record, c.record);
+        if (c.record >= 0) continue;
+        EXPECT_EQ(hits[k].belowRecord, c.belowRecord);
+        EXPECT_EQ(hits[k].aboveRecord, c.aboveRecord);
+        if (c.belowRecord >= 0) {
+            EXPECT_EQ(hits[k].below, first + c.below);
+        }
+        if (c.aboveRecord >= 0) {
+            EXPECT_EQ(hits[k].above, first + c.above);
+        }
+    }
+    // The same days asked one at a time give the same.
+    for (size_t k = 0; k < days.size(); ++k) {
+        std::vector<route::DayFile::Hit> one;
+        ASSERT_TRUE(f.find({days[k]}, one, why));
+        EXPECT_EQ(one[0].record, hits[k].record);
+        if (hits[k].record < 0) {
+            EXPECT_EQ(one[0].belowRecord, hits[k].belowRecord);
+            EXPECT_EQ(one[0].aboveRecord, hits[k].aboveRecord);
+        }
+    }
+}
+
+}  // namespace

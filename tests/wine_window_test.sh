@@ -178,21 +178,6 @@ xdotool key g
 dialog=$(timeout 30 xdotool search --sync --name "^Go to date$" | head -n1)
 [ -n "$dialog" ] || { echo "FAIL: no dialog for Go to date"; exit 1; }
 timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null
-# A day the file does not hold: said in a message box, the dialog stays and
-# nothing moves.
-xdotool key ctrl+a
-xdotool type "1941-05-01"
-xdotool key Return
-box=$(timeout 30 xdotool search --sync --name "^torvelin$" | head -n1)
-[ -n "$box" ] || { echo "FAIL: no message for a day the file does not hold"; exit 1; }
-for i in $(seq 20); do
-  xdotool search --name "^torvelin$" >/dev/null 2>&1 || break
-  timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
-  xdotool key Return
-  sleep 0.5
-done
-match "$(after 13)" day-not-held
-timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null
 xdotool key ctrl+a
 xdotool type "1941-06-01"
 xdotool key Return
