@@ -55,26 +55,28 @@ if [ -e "$build/torvelin" ]; then
   [ -z "$(ls -A "$work/empty")" ] || fail "the viewer's arguments touched the data folder"
 fi
 
-# --- torvelin-open, with a stand-in viewer that tells where it ran --------
+# --- torvelin-open, with a stand-in viewer that tells what it was given ----
 cat >"$work/viewer" <<VIEWER
 #!/bin/sh
-{ pwd; readlink TORVELIN.VSs || echo "(no link)"; } >"$work/viewer.log"
+{ echo "\$#"; printf '%s\\n' "\$@"; } >"$work/viewer.log"
 exit 3
 VIEWER
 chmod +x "$work/viewer"
 mkdir -p "$work/records" "$work/tmp"
-printf '%096d' 0 >"$work/records/lysimeter 1950.dat"
-printf '%096d' 0 >"$work/records/TORVELIN.VSs"
-TMPDIR=$work/tmp TORVELIN_VIEWER=$work/viewer "$root/bin/torvelin-open" "$work/records/lysimeter 1950.dat"
+printf '%096d' 0 >"$work/records/-lysimeter 1950.dat"
+# A file of any name, even one that looks like an option, by its full name;
+# nothing is made in the temporary folder.
+(cd "$work/records" && TMPDIR=$work/tmp TORVELIN_VIEWER=$work/viewer "$root/bin/torvelin-open" "-lysimeter 1950.dat")
 status=$?
 [ $status -eq 3 ] || fail "torvelin-open passed on status $status, not the viewer's 3"
-ran=$(sed -n 1p "$work/viewer.log")
-link=$(sed -n 2p "$work/viewer.log")
-[[ "$ran" == "$work/tmp/torvelin-open."* ]] || fail "torvelin-open ran the viewer in $ran"
-[ "$link" = "$work/records/lysimeter 1950.dat" ] || fail "the link points to '$link'"
+[ "$(sed -n 1p "$work/viewer.log")" = 1 ] || fail "torvelin-open gave the viewer $(sed -n 1p "$work/viewer.log") arguments"
+[ "$(sed -n 2p "$work/viewer.log")" = "$work/records/-lysimeter 1950.dat" ] ||
+  fail "torvelin-open gave the viewer '$(sed -n 2p "$work/viewer.log")'"
 [ -z "$(ls -A "$work/tmp")" ] || fail "torvelin-open left $(ls "$work/tmp") behind"
-TMPDIR=$work/tmp TORVELIN_VIEWER=$work/viewer "$root/bin/torvelin-open" "$work/records/TORVELIN.VSs"
-[ "$(sed -n 1p "$work/viewer.log")" = "$work/records" ] || fail "a TORVELIN.VSs is opened in its own folder"
+# Without a file, the sample installed beside it.
+TORVELIN_VIEWER=$work/viewer "$root/bin/torvelin-open"
+[ "$(sed -n 2p "$work/viewer.log")" = "$root/share/torvelin/TORVELIN.VSs" ] ||
+  fail "torvelin-open without a file gave '$(sed -n 2p "$work/viewer.log")'"
 TORVELIN_VIEWER=$work/viewer "$root/bin/torvelin-open" "$work/records/none" 2>"$work/err"
 [ $? -eq 2 ] || fail "torvelin-open on a missing file"
 
