@@ -9,6 +9,8 @@ packages=(g++ clang cmake make pkg-config git libsdl2-dev libgtest-dev libbenchm
 # A locale with a decimal comma for the number test (made by localedef from
 # the locales package's sources when the machine has none).
 packages+=(locales)
+# The console font the glyph table was made from, for the font test.
+packages+=(console-setup-linux)
 # The icon's sizes (make, make windows); the RPM package beside the Debian one
 # (make package) and its checks; the AppStream metainfo's check.
 packages+=(icoutils rpm rpmlint appstream desktop-file-utils)
