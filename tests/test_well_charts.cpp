@@ -52,12 +52,7 @@ int greyOnRow(const tv::Frame& f, int y, int x1, int x2) {
 }
 
 // The rows 0 to 441 of two frames, all but the command bar, are the same.
-::testing::AssertionResult sameChart(const tv::Frame& a, const tv::Frame& b) {
-    for (int y = 0; y < 442; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (a.at(x, y) != b.at(x, y)) return tv::pixelIs(b, x, y, a.at(x, y));
-    return ::testing::AssertionSuccess();
-}
+::testing::AssertionResult sameChart(const tv::Frame& a, const tv::Frame& b) { return tv::sameBox(a, b, 0, 0, 639, 441); }
 
 // Observation days without month starts, so that no month line crosses the scales.
 void noMonths(std::vector<tv::Record>& recs) {
