@@ -1,5 +1,6 @@
 #include "UNTLYSI0.h"
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -230,21 +231,32 @@ double LEESGETAL(std::string_view T) {
     // browser build's musl alike, which has no from_chars for doubles). A
     // number beyond a double comes back infinite, or 0 although it has a
     // digit other than 0; a denormal comes back as itself.
+    // strtod reads the decimal point of the C locale in force, which a front
+    // end or a library it loads may have set (a comma in de_DE): the file's
+    // point is handed over as that one, so "12.5" is 12.5 under any locale.
     const std::string_view R(T.data() + I, T.size() - I);
+    const char* PUNT = std::localeconv()->decimal_point;
+    const std::string_view KOMMA = PUNT && *PUNT ? std::string_view(PUNT) : std::string_view(".");
+    const size_t P = R.find('.');
+    const size_t LENGTE = P == std::string_view::npos ? R.size() : R.size() - 1 + KOMMA.size();
     char KORT[128];
     std::string LANG;
-    const char* C;
-    if (R.size() < sizeof KORT) {
-        std::memcpy(KORT, R.data(), R.size());
-        KORT[R.size()] = '\0';
-        C = KORT;
-    } else {
-        LANG.assign(R);
-        C = LANG.c_str();
+    char* C = KORT;
+    if (LENGTE >= sizeof KORT) {
+        LANG.resize(LENGTE);
+        C = LANG.data();
     }
+    if (P == std::string_view::npos) {
+        std::memcpy(C, R.data(), R.size());
+    } else {
+        std::memcpy(C, R.data(), P);
+        std::memcpy(C + P, KOMMA.data(), KOMMA.size());
+        std::memcpy(C + P + KOMMA.size(), R.data() + P + 1, R.size() - P - 1);
+    }
+    C[LENGTE] = '\0';
     char* EIND = nullptr;
     double W = std::strtod(C, &EIND);
-    if (EIND != C + R.size()) return 0.0;
+    if (EIND != C + LENGTE) return 0.0;
     if (std::isinf(W) || (W == 0.0 && R.find_first_of("123456789") < R.find_first_of("eE"))) {
         // Too large or too small for a double: which, the power of ten of the
         // number tells, not the sign of its exponent (1000...0e-5 with

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "frontends/headless/headless.h"
 #include "frontends/headless/png.h"
+#include "calendar.h"
 #include "torvelin.h"
 
 namespace tv {
@@ -41,19 +43,6 @@ Record& Record::num(int pos, int width, long value) {
 
 namespace {
 
-// Days since 1970-01-01 to year, month, day.
-void civil(long z, int& y, int& m, int& d) {
-    z += 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long doe = z - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
-
 constexpr long FIRST_DAY = -10441;  // 1 June 1941, a Sunday
 
 }  // namespace
@@ -61,7 +50,7 @@ constexpr long FIRST_DAY = -10441;  // 1 June 1941, a Sunday
 Record day(int n) {
     static const char* const CODES[7] = {"ZO", "MA", "DI", "WO", "DO", "VR", "ZA"};
     int y, m, d;
-    civil(FIRST_DAY + n, y, m, d);
+    calendar::civil(FIRST_DAY + n, y, m, d);
     char date[32];
     std::snprintf(date, sizeof date, "%04d%02d%02d", y, m, d);
     Record r;
@@ -234,6 +223,44 @@ namespace {
                        << "frames differ first at pixel (" << x << ", " << y << "): " << colourName(a.at(x, y)) << " vs "
                        << colourName(b.at(x, y)) << "; saved as " << saveFrame(a, "a") << " and " << saveFrame(b, "b");
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult sameBox(const Frame& want, const Frame& got, int x1, int y1, int x2, int y2) {
+    for (int y = std::max(y1, 0); y <= std::min(y2, 479); ++y)
+        for (int x = std::max(x1, 0); x <= std::min(x2, 639); ++x)
+            if (want.at(x, y) != got.at(x, y))
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << "): expected " << colourName(want.at(x, y)) << ", got "
+                       << colourName(got.at(x, y)) << "; frames saved as " << saveFrame(want, "want") << " and "
+                       << saveFrame(got, "got");
+    return ::testing::AssertionSuccess();
+}
+
+void paintText(Frame& f, int x, int y, std::string_view text, uint8_t c) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint8_t* g = platform::fontGlyph(static_cast<uint8_t>(text[i]));
+        for (int r = 0; r < 16; ++r)
+            for (int k = 0; k < 8; ++k) {
+                const int px = x + static_cast<int>(i) * 8 + k, py = y + r;
+                if ((g[r] & (0x80 >> k)) && px >= 0 && px < 640 && py >= 0 && py < 480) f.pix[py][px] = c;
+            }
+    }
+}
+
+int keyCount(const std::string& keys) {
+    int n = 0;
+    size_t i = 0;
+    while (i < keys.size()) {
+        while (i < keys.size() && keys[i] == ' ') ++i;
+        if (i == keys.size()) break;
+        size_t j = keys.find(' ', i);
+        if (j == std::string::npos) j = keys.size();
+        const std::string tok = keys.substr(i, j - i);
+        const size_t star = tok.rfind('*');
+        n += star != std::string::npos && star > 0 ? std::atoi(tok.c_str() + star + 1) : 1;
+        i = j;
+    }
+    return n;
 }
 
 int count(const Frame& f, int x1, int y1, int x2, int y2, uint8_t colour) {

@@ -85,7 +85,8 @@ const char* colourName(int c);
 // Checks of one frame. On failure they say which pixel, what colour was
 // expected and what came, and save the frame under test-frames/.
 ::testing::AssertionResult pixelIs(const Frame& f, int x, int y, uint8_t colour);
-// Every set pixel of the glyphs of `text` at (x, y) has `fg`; with bg >= 0
+// Every set pixel of the glyphs of `text` at (x, y) has `fg` (the program's own
+// font, which tests/test_font.cpp checks against its source); with bg >= 0
 // every unset pixel of the 8 x 16 cells has `bg`. `scale` 2 for text size 4.
 ::testing::AssertionResult textAt(const Frame& f, int x, int y, std::string_view text, uint8_t fg, int bg = -1,
                                   int scale = 1);
@@ -94,8 +95,20 @@ const char* colourName(int c);
 // The outline of the box has `colour`.
 ::testing::AssertionResult outlineIs(const Frame& f, int x1, int y1, int x2, int y2, uint8_t colour);
 ::testing::AssertionResult sameFrame(const Frame& a, const Frame& b);
+// Every pixel of the box (clipped to the window) is the same in both frames;
+// on failure both frames are saved.
+::testing::AssertionResult sameBox(const Frame& want, const Frame& got, int x1, int y1, int x2, int y2);
 // Pixels of `colour` in the box.
 int count(const Frame& f, int x1, int y1, int x2, int y2, uint8_t colour);
+
+// What a frame should show: the set pixels of `text`'s glyphs at (x, y)
+// painted in `c` (clipped to the window). The glyphs are the program's own
+// font, which tests/test_font.cpp checks against its source.
+void paintText(Frame& f, int x, int y, std::string_view text, uint8_t c);
+
+// The number of keys in a script ("down*3" counts 3): the frame after them
+// has that index.
+int keyCount(const std::string& keys);
 
 // Saves a frame as PNG under test-frames/ and gives its path.
 std::string saveFrame(const Frame& f, const std::string& tag);

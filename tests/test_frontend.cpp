@@ -2,12 +2,98 @@
 // whole scale, and the placement of the picture in a window of any size.
 #include <vector>
 
+#include "frontends/headless/headless.h"
 #include "platform/frontend.h"
 #include "platform/graph.h"
 #include "platform/testing.h"
 #include "support.h"
+#include "torvelin.h"
 
 namespace {
+
+// The headless display, counting how often it is opened and closed.
+class CountingDisplay : public platform::HeadlessDisplay {
+public:
+    explicit CountingDisplay(std::string_view keys) : HeadlessDisplay(script(keys), [](const platform::Pixels&, int, int) {}) {}
+    bool open(std::string_view caption, std::string& why) override {
+        ++opens;
+        return HeadlessDisplay::open(caption, why);
+    }
+    void close() override {
+        ++closes;
+        HeadlessDisplay::close();
+    }
+    int opens = 0, closes = 0;
+
+private:
+    static std::vector<platform::ScriptStep> script(std::string_view keys) {
+        std::vector<platform::ScriptStep> steps;
+        std::string why;
+        EXPECT_TRUE(platform::parseKeyScript(keys, steps, why)) << why;
+        return steps;
+    }
+};
+
+// Bodies that end each way a run can end, CloseGraph called or not.
+int closesThenReturns() {
+    int16_t d = 0, m = 0;
+    WinGraph::InitGraph(d, m, "t");
+    WinGraph::CloseGraph();
+    return 0;
+}
+int closesTwiceThenHalts() {
+    int16_t d = 0, m = 0;
+    WinGraph::InitGraph(d, m, "t");
+    WinGraph::CloseGraph();
+    WinGraph::CloseGraph();
+    throw platform::Halt{3, platform::HaltReason::Stopped};
+}
+int returnsOpen() {
+    int16_t d = 0, m = 0;
+    WinGraph::InitGraph(d, m, "t");
+    return 4;
+}
+int opensClosesOpensAgain() {
+    int16_t d = 0, m = 0;
+    WinGraph::InitGraph(d, m, "t");
+    WinGraph::CloseGraph();
+    WinGraph::InitGraph(d, m, "t");
+    return 0;
+}
+
+TEST(Contract, EveryOpeningOfTheDisplayIsClosedExactlyOnceHoweverTheRunEnds) {
+    struct Case {
+        const char* what;
+        int (*body)();
+        int status, opens, closes;
+    } cases[] = {
+        {"CloseGraph, then the body returns", closesThenReturns, 0, 1, 1},
+        {"CloseGraph twice, then a Halt", closesTwiceThenHalts, 3, 1, 1},
+        {"the body returns with the window open", returnsOpen, 4, 1, 1},
+        {"opened again after CloseGraph", opensClosesOpensAgain, 0, 2, 2},
+    };
+    for (const Case& c : cases) {
+        CountingDisplay display("");
+        EXPECT_EQ(platform::runProgram(display, c.body), c.status) << c.what;
+        EXPECT_EQ(display.opens, c.opens) << c.what;
+        EXPECT_EQ(display.closes, c.closes) << c.what;
+        EXPECT_FALSE(display.isOpen()) << c.what;
+    }
+    // The program itself: its stop entry (which closes the window and ends
+    // normally), and a script that runs out of keys on the menu.
+    tv::TempDir dir;
+    tv::writeObservations(dir.path(), tv::days(30));
+    const tv::fs::path here = tv::fs::current_path();
+    tv::fs::current_path(dir.path());
+    for (const std::string& keys : {tv::toMenu(1) + "up enter right left", tv::toMenu(1)}) {
+        CountingDisplay display(keys);
+        platform::HaltReason reason = platform::HaltReason::Stopped;
+        platform::runProgram(display, torvelin::HOOFDPROGRAMMA, &reason);
+        EXPECT_EQ(display.opens, 1) << keys;
+        EXPECT_EQ(display.closes, 1) << keys << " (" << platform::describe(reason) << ")";
+    }
+    tv::fs::current_path(here);
+}
 
 TEST(Present, ConvertsEveryPaletteColourAtEveryFormatAndScale) {
     // A surface whose pixel (x, y) has colour (x + y) mod 16.

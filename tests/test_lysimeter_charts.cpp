@@ -28,36 +28,6 @@ struct Chart {
 };
 const Chart CHARTS[2] = {{"operation", OPERATION, 96, 10}, {"balance", BALANCE, 93, 8}};
 
-// The number of keys in a script: the frame after them has that index.
-int keyCount(const std::string& keys) {
-    int n = 0;
-    size_t i = 0;
-    while (i < keys.size()) {
-        while (i < keys.size() && keys[i] == ' ') ++i;
-        if (i == keys.size()) break;
-        size_t j = keys.find(' ', i);
-        if (j == std::string::npos) j = keys.size();
-        const std::string tok = keys.substr(i, j - i);
-        const size_t star = tok.rfind('*');
-        n += star != std::string::npos && star > 0 ? std::atoi(tok.c_str() + star + 1) : 1;
-        i = j;
-    }
-    return n;
-}
-
-// What a frame should show: `base` with the set pixels of `text`'s glyphs at
-// (x, y) painted in `c`.
-void paintText(tv::Frame& f, int x, int y, std::string_view text, uint8_t c) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const uint8_t* g = platform::fontGlyph(static_cast<uint8_t>(text[i]));
-        for (int r = 0; r < 16; ++r)
-            for (int k = 0; k < 8; ++k) {
-                const int px = x + static_cast<int>(i) * 8 + k, py = y + r;
-                if ((g[r] & (0x80 >> k)) && px >= 0 && px < 640 && py >= 0 && py < 480) f.pix[py][px] = c;
-            }
-    }
-}
-
 // A vertical line from y1 down to y2; dotted lines show two pixels of every
 // four, counted from y1.
 void paintColumn(tv::Frame& f, int x, int y1, int y2, uint8_t c, bool dotted = false) {
@@ -65,19 +35,8 @@ void paintColumn(tv::Frame& f, int x, int y1, int y2, uint8_t c, bool dotted = f
         if (!dotted || (y - y1) % 4 < 2) f.pix[y][x] = c;
 }
 
-::testing::AssertionResult sameBox(const tv::Frame& want, const tv::Frame& got, int x1, int y1, int x2, int y2) {
-    for (int y = std::max(y1, 0); y <= std::min(y2, 479); ++y)
-        for (int x = std::max(x1, 0); x <= std::min(x2, 639); ++x)
-            if (want.at(x, y) != got.at(x, y))
-                return ::testing::AssertionFailure()
-                       << "pixel (" << x << ", " << y << "): expected " << tv::colourName(want.at(x, y)) << ", got "
-                       << tv::colourName(got.at(x, y)) << "; frames saved as " << tv::saveFrame(want, "want")
-                       << " and " << tv::saveFrame(got, "got");
-    return ::testing::AssertionSuccess();
-}
-
 // The charts' part of the window, above the command bar.
-::testing::AssertionResult sameCharts(const tv::Frame& a, const tv::Frame& b) { return sameBox(a, b, 0, 0, 639, 441); }
+::testing::AssertionResult sameCharts(const tv::Frame& a, const tv::Frame& b) { return tv::sameBox(a, b, 0, 0, 639, 441); }
 
 // Rainfall of day n in tenths of a millimetre: bars of 8, 15, 23, 30, 38, 46
 // and 53 pixels in turn, so each column tells which day it shows.
@@ -253,16 +212,16 @@ TEST(LysimeterCharts, MarkersOfEveryFlagDigitAndTheRainfallStar) {
         if (ch.days == 96)  // only the operation chart reads the flag digit
             for (int i = 0; i < 12; ++i) {
                 const int x = 280 + 12 * i, ydr = UP + markers[i].ydr;
-                paintText(want, x, ydr + 16, markers[i].first, Yellow);
-                paintText(want, x, ydr + 26, markers[i].second, Yellow);
+                tv::paintText(want, x, ydr + 16, markers[i].first, Yellow);
+                tv::paintText(want, x, ydr + 26, markers[i].second, Yellow);
             }
         for (int i = 0; i < 6; ++i)
             for (int yy : {UP, LOW})
-                if (stars[i].star) paintText(want, 280 + 6 * (26 + 2 * i), yy + 2, "*", Yellow);
+                if (stars[i].star) tv::paintText(want, 280 + 6 * (26 + 2 * i), yy + 2, "*", Yellow);
         for (int i = 0; i < 12; ++i)
-            EXPECT_TRUE(sameBox(want, got, 280 + 12 * i, 0, 291 + 12 * i, 441)) << "flag '" << markers[i].flag << "'";
+            EXPECT_TRUE(tv::sameBox(want, got, 280 + 12 * i, 0, 291 + 12 * i, 441)) << "flag '" << markers[i].flag << "'";
         for (int i = 0; i < 6; ++i)
-            EXPECT_TRUE(sameBox(want, got, 280 + 6 * (26 + 2 * i), 0, 291 + 6 * (26 + 2 * i), 441))
+            EXPECT_TRUE(tv::sameBox(want, got, 280 + 6 * (26 + 2 * i), 0, 291 + 6 * (26 + 2 * i), 441))
                 << "rainfall flag '" << stars[i].flag << "'";
         EXPECT_TRUE(tv::sameFrame(want, got));
     }
@@ -289,7 +248,7 @@ TEST(LysimeterCharts, SundayTickAndMonthLine) {
             for (int yy : {UP, LOW}) {
                 if (n == 0 || n == 6 || n == 30) {  // 1 June (a Sunday), "1 June" on day 6, 1 July
                     paintColumn(want, x, yy - 79, yy - 10, Yellow, true);
-                    paintText(want, x + 2, yy - 79, n == 30 ? "4107" : "4106", Yellow);
+                    tv::paintText(want, x + 2, yy - 79, n == 30 ? "4107" : "4106", Yellow);
                 }
                 if (n % 7 == 0) paintColumn(want, x + 3, yy + 5, yy + 10, Yellow);
             }
@@ -323,9 +282,9 @@ TEST(LysimeterCharts, PiezometerMarkIsLiftedAboveTheDrainBaseline) {
     const tv::Run r = tv::run(withReadings.path(), BALANCE);
     ASSERT_EQ(r.status, 0) << r.reason;
     for (int i = 0; i < n; ++i)
-        if (cases[i].y != 999) paintText(want, 280 + 12 * i, UP + cases[i].y, "o", Yellow);
+        if (cases[i].y != 999) tv::paintText(want, 280 + 12 * i, UP + cases[i].y, "o", Yellow);
     for (int i = 0; i < n; ++i)
-        EXPECT_TRUE(sameBox(want, r.last(), 280 + 12 * i, 0, 291 + 12 * i, 441))
+        EXPECT_TRUE(tv::sameBox(want, r.last(), 280 + 12 * i, 0, 291 + 12 * i, 441))
             << "reading \"" << cases[i].value << "\" flag '" << cases[i].flag << "'";
     EXPECT_TRUE(tv::sameFrame(want, r.last()));
     // The operation chart does not read the piezometers.
@@ -376,7 +335,7 @@ TEST(LysimeterCharts, PairsOfLysimetersOverTheSameDays) {
         SCOPED_TRACE(std::string(ch.name) + " chart");
         const std::string keys = ch.keys + toRecord33 + "right*3 enter left*2 enter";  // L2,L3 then L1,L4
         const tv::Run r = tv::run(dir.path(), keys);
-        const int n = keyCount(keys);
+        const int n = tv::keyCount(keys);
         ASSERT_EQ(static_cast<int>(r.frames.size()), n + 1);
         const tv::Frame& first = r.frames[n - 7];  // after "-23dg": L1 and L4
         const tv::Frame& swapped = r.frames[n - 3];
@@ -421,10 +380,10 @@ TEST(LysimeterCharts, BoundsOfThePeriodAndTheBeep) {
         const std::string steps[] = {"left*2 enter", "right*7 enter", "left*3 enter", "left*6 enter", "right*4 enter"};
         const int beepsAfter[] = {0, 1, 2, 2, 2};
         std::string keys = ch.keys;
-        std::vector<int> at = {keyCount(keys)};
+        std::vector<int> at = {tv::keyCount(keys)};
         for (const std::string& s : steps) {
             keys += s + " ";
-            at.push_back(keyCount(keys));
+            at.push_back(tv::keyCount(keys));
         }
         const tv::Run r = tv::run(dir.path(), keys);
         ASSERT_EQ(static_cast<int>(r.frames.size()), at.back() + 1);
@@ -451,8 +410,8 @@ TEST(LysimeterCharts, ShortFileStaysAtRecordZero) {
             SCOPED_TRACE(std::string(ch.name) + " chart, " + std::to_string(count) + " records");
             const std::string keys = ch.keys + "right*2 enter left*4 enter";  // +23dg, then -23dg
             const tv::Run r = tv::run(dir.path(), keys);
-            const int entry = keyCount(ch.keys), fwd = keyCount(ch.keys + "right*2 enter");
-            ASSERT_EQ(static_cast<int>(r.frames.size()), keyCount(keys) + 1) << r.reason << r.err;
+            const int entry = tv::keyCount(ch.keys), fwd = tv::keyCount(ch.keys + "right*2 enter");
+            ASSERT_EQ(static_cast<int>(r.frames.size()), tv::keyCount(keys) + 1) << r.reason << r.err;
             EXPECT_EQ(r.frames[entry].beeps, 0);
             EXPECT_EQ(r.frames[fwd].beeps, 1);
             EXPECT_EQ(r.beeps, 1);
@@ -480,7 +439,7 @@ TEST(LysimeterCharts, CurrentDayHandedOverBetweenScreens) {
     const std::string keys = OPERATION + "right*2 enter enter left*2 enter " + "up enter right*2 enter left*2 enter " +
                              "down*2 enter ";
     const tv::Run r = tv::run(dir.path(), keys + "right*4 enter left*4 enter up enter");
-    const tv::Frame& balance = r.frames[keyCount(keys)];
+    const tv::Frame& balance = r.frames[tv::keyCount(keys)];
     EXPECT_TRUE(tv::textAt(balance, 8, UP - 103, "LYSIMETER-1", Yellow));
     for (int i = 0; i < 24; ++i)
         EXPECT_TRUE(tv::pixelIs(balance, 283 + 6 * i, UP - barOf(69 + i), Yellow)) << "day " << 69 + i;

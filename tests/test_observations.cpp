@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "UNTLYSI0.h"
@@ -14,7 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(NumberRule, Table) {
+// The number rule, field by field.
+void expectNumberRule() {
     const double INF = HUGE_VAL;
     struct Case {
         std::string_view field;
@@ -80,15 +84,67 @@ TEST(NumberRule, Table) {
     }
 }
 
+TEST(NumberRule, Table) { expectNumberRule(); }
+
 // The ends of a double, denormals included: the same table runs in the
 // browser build (tests/web/number_check.cpp).
-TEST(NumberRule, EndsOfADouble) {
+void expectEndsOfADouble() {
     for (const tv::NumberCase& c : tv::NUMBER_EDGES) {
         const double got = UNTLYSI0::LEESGETAL(c.text);
         EXPECT_EQ(got, c.value) << "field \"" << c.text << "\": " << std::hexfloat << got << " instead of " << c.value
                                 << std::defaultfloat;
         EXPECT_EQ(std::signbit(got), std::signbit(c.value)) << "field \"" << c.text << "\"";
     }
+}
+
+TEST(NumberRule, EndsOfADouble) { expectEndsOfADouble(); }
+
+// A front end (or a library it loads) may set the C locale's numbers to one
+// with a decimal comma: the file's numbers read the same. The locale is one
+// the machine has, or one made from the system's locale sources in the
+// test's own folder.
+TEST(NumberRule, SameUnderADecimalCommaLocale) {
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    auto comma = [] { return std::string_view(std::localeconv()->decimal_point) == ","; };
+    bool set = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "nl_NL.UTF-8", "nl_NL.utf8", "fr_FR.UTF-8", "de_DE"})
+        if (std::setlocale(LC_NUMERIC, name) && comma()) {
+            set = true;
+            break;
+        }
+    tv::TempDir dir;
+    if (!set) {
+        const fs::path made = dir / "de_DE.UTF-8";
+        const tv::Command c = tv::shell("localedef -i de_DE -f UTF-8 '" + made.string() + "'");
+        // glibc looks for locales in LOCPATH first; only while it is set here.
+        const char* had = std::getenv("LOCPATH");
+        const std::string path = had ? had : "";
+        setenv("LOCPATH", dir.path().c_str(), 1);
+        set = c.status == 0 && std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && comma();
+        if (had)
+            setenv("LOCPATH", path.c_str(), 1);
+        else
+            unsetenv("LOCPATH");
+    }
+    if (!set) {
+        std::setlocale(LC_NUMERIC, before.c_str());
+        GTEST_SKIP() << "no locale with a decimal comma here, and none could be made with localedef "
+                        "(Debian: the locales package)";
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", 12.5);
+    EXPECT_STREQ(text, "12,5") << "the locale is in force";
+    EXPECT_EQ(UNTLYSI0::LEESGETAL("12.5"), 12.5);
+    EXPECT_EQ(UNTLYSI0::LEESGETAL(" 0.1"), 0.1);
+    EXPECT_FALSE(UNTLYSI0::ISGETAL("12,5"));
+    EXPECT_EQ(UNTLYSI0::LEESGETAL("12,5"), 0.0);
+    // Past the short buffer: the point and the digits after it still count.
+    const std::string longer = "1." + std::string(200, '0') + "5";
+    EXPECT_EQ(UNTLYSI0::LEESGETAL(longer), 1.0);
+    EXPECT_EQ(UNTLYSI0::LEESGETAL("0." + std::string(200, '0') + "1e200"), 0.1);
+    expectNumberRule();
+    expectEndsOfADouble();
+    std::setlocale(LC_NUMERIC, before.c_str());
 }
 
 // Runs start-up of the unit in a folder, as the program does.

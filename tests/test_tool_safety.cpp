@@ -520,6 +520,43 @@ TEST(ToolSafety, InterruptedCsvLeavesNoTemporaryFile) {
     }
 }
 
+// torvelin-snap stopped by a signal in the middle of its frames: it ends at
+// once with 128 + the signal, no temporary file stays in the folder, every
+// frame there is whole, and the folder is free for the next run.
+TEST(ToolSafety, InterruptedSnapLeavesWholeFramesOnly) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        tv::TempDir dir, out;
+        tv::writeObservations(dir.path(), tv::days(30));
+        Child child({SNAP, "--data", dir.path().string(), "--out", out.path().string(), "--keys", "down*100000"},
+                    dir.path());
+        auto frames = [&] {
+            int n = 0;
+            for (const auto& e : fs::directory_iterator(out.path())) n += e.path().extension() == ".png";
+            return n;
+        };
+        for (int i = 0; i < 20000 && frames() < 5; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GE(frames(), 5) << "no frames appeared";
+        kill(child.pid(), sig);
+        const Outcome o = child.wait(30);
+        EXPECT_FALSE(o.timedOut);
+        EXPECT_EQ(o.status, 128 + sig);
+        const std::string signature("\x89PNG\r\n\x1a\n", 8);
+        const std::string iend("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+        for (const auto& e : fs::directory_iterator(out.path())) {
+            const std::string name = e.path().filename().string();
+            ASSERT_EQ(e.path().extension(), ".png") << name << " stayed behind";
+            const std::string png = slurp(e.path());
+            EXPECT_TRUE(png.size() > 20 && png.compare(0, 8, signature) == 0 &&
+                        png.compare(png.size() - 12, 12, iend) == 0)
+                << name << " is not a whole PNG";
+        }
+        const tv::Command again = tv::shell(SNAP + " --data " + dir.path().string() + " --out " +
+                                            out.path().string() + " --keys right");
+        EXPECT_EQ(again.status, 0) << again.err;
+    }
+}
+
 TEST(ToolSafety, FailedWritesToStandardOutputAreReported) {
     tv::TempDir dir, out;
     tv::writeObservations(dir.path(), dryDays(5));

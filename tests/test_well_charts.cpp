@@ -52,12 +52,7 @@ int greyOnRow(const tv::Frame& f, int y, int x1, int x2) {
 }
 
 // The rows 0 to 441 of two frames, all but the command bar, are the same.
-::testing::AssertionResult sameChart(const tv::Frame& a, const tv::Frame& b) {
-    for (int y = 0; y < 442; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (a.at(x, y) != b.at(x, y)) return tv::pixelIs(b, x, y, a.at(x, y));
-    return ::testing::AssertionSuccess();
-}
+::testing::AssertionResult sameChart(const tv::Frame& a, const tv::Frame& b) { return tv::sameBox(a, b, 0, 0, 639, 441); }
 
 // Observation days without month starts, so that no month line crosses the scales.
 void noMonths(std::vector<tv::Record>& recs) {
@@ -102,64 +97,113 @@ struct Window {
 
 const Window WINDOWS[] = {{"record 0", "", 280}, {"record 91", AT91, 40}};
 
-TEST(PiezometerChart, ScalesLinesAndTextsStandWhereTheChartPutsThem) {
-    for (const Window& w : WINDOWS) {
-        SCOPED_TRACE(w.name);
-        const tv::Run r = chart(PIEZO + w.keys, 200, noMonths);
-        ASSERT_GE(r.frames.size(), 6u);
-        const tv::Frame& f = r.last();
-        const int XX = w.XX;
-        checkAxes(f, XX, YY + 30);
-        EXPECT_TRUE(tv::textAt(f, XX - 40, YY - 90, "(mm) neerslag", LightGray));
-        EXPECT_TRUE(tv::textAt(f, XX - 40, YY + 92, "(mm) drain:", Yellow));
-        EXPECT_TRUE(tv::textAt(f, XX - 40, YY + 104, "(3*1+2+3+4)/6", Yellow));
-        // The level scale: 375 cm on the drain line, 0.722 pixels a centimetre.
-        EXPECT_TRUE(dottedRow(f, YY + 281, XX, 600, 0));
-        EXPECT_TRUE(tv::textAt(f, 600, YY + 277, " NAP", LightGray));
-        EXPECT_TRUE(dottedRow(f, YY + 209, XX, 600, 0));
-        EXPECT_TRUE(tv::textAt(f, 600, YY + 205, "+100", LightGray));
-        EXPECT_TRUE(dottedRow(f, YY + 136, XX, 600, 0));
-        EXPECT_TRUE(tv::textAt(f, 600, YY + 132, "+200", LightGray));
-        EXPECT_TRUE(dottedRow(f, YY + 64, 500, 600, XX));
-        EXPECT_TRUE(tv::textAt(f, 600, YY + 60, "+300", LightGray));
-        EXPECT_TRUE(dottedRow(f, YY + 172, XX + 32, XX + 92, XX + 24));
-        EXPECT_EQ(greyOnRow(f, YY + 172, XX + 93, 639), 0);
-        EXPECT_TRUE(tv::textAt(f, XX - 32, YY + 168, "NAP+150", LightGray));
-    }
-}
+// A place across the chart: `d` pixels right of the axes (at XX) or of the
+// window's left edge.
+struct Across {
+    bool axes;
+    int d;
+    int at(int XX) const { return axes ? XX + d : d; }
+};
+constexpr Across AXES{true, 0};
+constexpr Across left(int d) { return {false, d}; }
+constexpr Across right(int d) { return {true, d}; }
 
-TEST(DuneWellsChart, ScalesLegendAndTextsStandWhereTheChartPutsThem) {
-    for (const Window& w : WINDOWS) {
-        SCOPED_TRACE(w.name);
-        const tv::Run r = chart(WELLS + w.keys, 200, noMonths);
-        ASSERT_GE(r.frames.size(), 7u);
-        const tv::Frame& f = r.last();
-        const int XX = w.XX;
-        checkAxes(f, XX, YY + 20);
-        EXPECT_TRUE(tv::textAt(f, XX - 40, YY - 93, "(mm) neerslag", LightGray));
-        EXPECT_TRUE(tv::textAt(f, XX - 40, YY + 97, "(mm) drain:", Yellow));
-        EXPECT_TRUE(tv::textAt(f, XX - 40, YY + 109, "(3*1+2+3+4)/6", Yellow));
-        // The legend, solid Yellow, whatever the window.
-        EXPECT_TRUE(tv::boxIs(f, 550, YY + 107, 598, YY + 107, Yellow));
-        EXPECT_TRUE(tv::pixelIs(f, 549, YY + 107, Blue));
-        EXPECT_TRUE(tv::textAt(f, 600, YY + 103, "W116", Yellow));
-        EXPECT_TRUE(tv::textAt(f, 600, YY + 113, " (v)", Yellow));
-        EXPECT_TRUE(tv::boxIs(f, 550, YY + 144, 598, YY + 144, Yellow));
-        EXPECT_TRUE(tv::textAt(f, 600, YY + 140, "W194", Yellow));
-        EXPECT_TRUE(tv::textAt(f, 600, YY + 150, " (w)", Yellow));
-        // The level scale: 818 cm on the drain line.
-        EXPECT_TRUE(tv::textAt(f, 600, YY + 9, " NAP", LightGray));
-        EXPECT_TRUE(dottedRow(f, YY + 23, 500, 600, XX));
-        EXPECT_TRUE(tv::textAt(f, 600, YY + 19, "+800", LightGray));
-        EXPECT_TRUE(dottedRow(f, YY + 95, XX + 70, 600, XX));
-        EXPECT_TRUE(tv::textAt(f, 600, YY + 91, "+700", LightGray));
-        EXPECT_TRUE(dottedRow(f, YY + 167, XX, 600, 0));
-        EXPECT_TRUE(tv::textAt(f, 600, YY + 163, "+600", LightGray));
-        EXPECT_TRUE(dottedRow(f, YY + 240, XX, 600, 0));
-        EXPECT_TRUE(tv::textAt(f, 600, YY + 236, "+500", LightGray));
-        EXPECT_TRUE(dottedRow(f, YY + 312, XX, 600, 0));
-        EXPECT_TRUE(tv::textAt(f, 600, YY + 308, "+400", LightGray));
-    }
+// What each well chart puts around its bars, whatever the window.
+struct Scales {
+    const char* name;
+    const std::string& entry;
+    size_t frames;  // at least this many frames to reach the window
+    int top;        // checkAxes' top row
+    struct Text {
+        Across x;
+        int dy;  // from YY
+        const char* text;
+        uint8_t colour;
+    };
+    std::vector<Text> texts;
+    struct Dotted {
+        int dy;
+        Across x1, from;  // the line from x1 to 600, nothing of it from `from` up to x1
+    };
+    std::vector<Dotted> dotted;
+};
+
+const Scales SCALES[] = {
+    {"piezometers",
+     PIEZO,
+     6,
+     YY + 30,
+     {
+         {right(-40), -90, "(mm) neerslag", LightGray},
+         {right(-40), 92, "(mm) drain:", Yellow},
+         {right(-40), 104, "(3*1+2+3+4)/6", Yellow},
+         // The level scale: 375 cm on the drain line, 0.722 pixels a centimetre.
+         {left(600), 277, " NAP", LightGray},
+         {left(600), 205, "+100", LightGray},
+         {left(600), 132, "+200", LightGray},
+         {left(600), 60, "+300", LightGray},
+         {right(-32), 168, "NAP+150", LightGray},
+     },
+     {
+         {281, AXES, left(0)},
+         {209, AXES, left(0)},
+         {136, AXES, left(0)},
+         {64, left(500), AXES},
+     }},
+    {"dune wells",
+     WELLS,
+     7,
+     YY + 20,
+     {
+         {right(-40), -93, "(mm) neerslag", LightGray},
+         {right(-40), 97, "(mm) drain:", Yellow},
+         {right(-40), 109, "(3*1+2+3+4)/6", Yellow},
+         // The legend, whatever the window.
+         {left(600), 103, "W116", Yellow},
+         {left(600), 113, " (v)", Yellow},
+         {left(600), 140, "W194", Yellow},
+         {left(600), 150, " (w)", Yellow},
+         // The level scale: 818 cm on the drain line.
+         {left(600), 9, " NAP", LightGray},
+         {left(600), 19, "+800", LightGray},
+         {left(600), 91, "+700", LightGray},
+         {left(600), 163, "+600", LightGray},
+         {left(600), 236, "+500", LightGray},
+         {left(600), 308, "+400", LightGray},
+     },
+     {
+         {23, left(500), AXES},
+         {95, right(70), AXES},
+         {167, AXES, left(0)},
+         {240, AXES, left(0)},
+         {312, AXES, left(0)},
+     }},
+};
+
+TEST(WellCharts, ScalesLinesAndTextsStandWhereTheChartPutsThem) {
+    for (const Scales& c : SCALES)
+        for (const Window& w : WINDOWS) {
+            SCOPED_TRACE(std::string(c.name) + ", " + w.name);
+            const tv::Run r = chart(c.entry + w.keys, 200, noMonths);
+            ASSERT_GE(r.frames.size(), c.frames);
+            const tv::Frame& f = r.last();
+            const int XX = w.XX;
+            checkAxes(f, XX, c.top);
+            for (const Scales::Text& t : c.texts)
+                EXPECT_TRUE(tv::textAt(f, t.x.at(XX), YY + t.dy, t.text, t.colour)) << t.text;
+            for (const Scales::Dotted& d : c.dotted)
+                EXPECT_TRUE(dottedRow(f, YY + d.dy, d.x1.at(XX), 600, d.from.at(XX)));
+            if (&c.entry == &PIEZO) {
+                // The short line of NAP+150, and nothing of it right of its text.
+                EXPECT_TRUE(dottedRow(f, YY + 172, XX + 32, XX + 92, XX + 24));
+                EXPECT_EQ(greyOnRow(f, YY + 172, XX + 93, 639), 0);
+            } else {
+                // The legend's lines, solid Yellow.
+                EXPECT_TRUE(tv::boxIs(f, 550, YY + 107, 598, YY + 107, Yellow));
+                EXPECT_TRUE(tv::pixelIs(f, 549, YY + 107, Blue));
+                EXPECT_TRUE(tv::boxIs(f, 550, YY + 144, 598, YY + 144, Yellow));
+            }
+        }
 }
 
 // Rainfall bars rise from YY, the combined drain (3 * tank 1 + tanks 2 to 4) / 6
@@ -230,60 +274,76 @@ void put(std::vector<tv::Record>& recs, const std::vector<Levels>& levels) {
         for (const auto& [pos, text] : l.fields) recs[static_cast<size_t>(l.record)].at(pos, text);
 }
 
-TEST(PiezometerChart, LettersOnPiezometerDaysOnly) {
-    // Record 91 stands at x = 280; a letter's top is 4 pixels above its level's line.
-    const std::vector<Levels> drawn = {
-        {91, {{62, " 100"}, {66, "9"}, {67, "   0"}, {72, " 125"}}},  // c: 180.5 pixels below 375, rounded to 180
-        {92, {{62, " 300"}, {66, "9"}, {67, "    "}, {71, "8"}, {72, " 150"}, {76, "x"}}},
-        {94, {{62, "9e99"}, {66, "9"}, {67, "-9e9"}, {72, " 200"}}},
+// Each chart's levels as letters: a letter's top is 4 pixels above its
+// level's line; record 91 stands at x = 280.
+struct Letters {
+    const char* name;
+    const std::string& entry;
+    std::vector<Levels> drawn;
+    std::vector<Levels> hidden;  // numbers on days their level was not read: nothing drawn
+    struct Letter {
+        int x, dy;  // dy from YY
+        const char* letter;
     };
-    // Numbers on days that are not piezometer days draw nothing.
-    const std::vector<Levels> hidden = {
-        {93, {{62, " 200"}, {66, "8"}, {67, " 250"}, {71, "9"}, {72, " 300"}, {76, "9"}}},
-        {95, {{62, " 200"}, {66, " "}, {67, " 250"}, {72, " 300"}}},
-    };
-    const tv::Run r = chart(PIEZO + AT91, 200, [&](auto& recs) {
-        put(recs, drawn);
-        put(recs, hidden);
-    });
-    ASSERT_FALSE(r.frames.empty());
-    const tv::Frame& f = r.last();
-    EXPECT_TRUE(tv::textAt(f, 273, YY + 205, "a", Yellow));
-    EXPECT_TRUE(tv::textAt(f, 280, YY + 277, "b", Yellow));
-    EXPECT_TRUE(tv::textAt(f, 287, YY + 186, "c", Yellow));
-    EXPECT_TRUE(tv::textAt(f, 279, YY + 60, "a", Yellow));
-    EXPECT_TRUE(tv::textAt(f, 286, YY + 277, "b", Yellow));  // blank: level 0
-    EXPECT_TRUE(tv::textAt(f, 293, YY + 168, "c", Yellow));
-    EXPECT_TRUE(tv::textAt(f, 305, YY + 132, "c", Yellow));  // a and b of record 94 lie far outside
-    const tv::Run plain = chart(PIEZO + AT91, 200, [&](auto& recs) { put(recs, drawn); });
-    ASSERT_FALSE(plain.frames.empty());
-    EXPECT_TRUE(tv::sameFrame(f, plain.last()));
-}
+    std::vector<Letter> letters;
+};
 
-TEST(DuneWellsChart, EachWellOnTheDaysItWasRead) {
-    const std::vector<Levels> drawn = {
-        {91, {{77, " 700"}, {81, "9"}, {82, " 800"}, {86, "9"}}},
-        {92, {{77, " 568"}, {81, "9"}}},                            // 180.5 pixels below 818: 180
-        {93, {{77, "    "}, {81, "9"}, {82, " 400"}, {86, "9"}}},  // blank W116: 0 cm, below the window
-        {94, {{77, "9e99"}, {81, "9"}, {82, "-9e9"}, {86, "9"}}},  // both far outside
-    };
-    const std::vector<Levels> hidden = {
-        {92, {{82, " 650"}, {86, " "}}},
-        {95, {{77, " 600"}, {81, "8"}, {82, " 600"}, {86, "x"}}},
-    };
-    const tv::Run r = chart(WELLS + AT91, 200, [&](auto& recs) {
-        put(recs, drawn);
-        put(recs, hidden);
-    });
-    ASSERT_FALSE(r.frames.empty());
-    const tv::Frame& f = r.last();
-    EXPECT_TRUE(tv::textAt(f, 277, YY + 91, "v", Yellow));
-    EXPECT_TRUE(tv::textAt(f, 283, YY + 19, "w", Yellow));
-    EXPECT_TRUE(tv::textAt(f, 283, YY + 186, "v", Yellow));
-    EXPECT_TRUE(tv::textAt(f, 295, YY + 308, "w", Yellow));
-    const tv::Run plain = chart(WELLS + AT91, 200, [&](auto& recs) { put(recs, drawn); });
-    ASSERT_FALSE(plain.frames.empty());
-    EXPECT_TRUE(tv::sameFrame(f, plain.last()));  // record 92 read only W116: "v" alone
+const Letters LETTERS[] = {
+    {"piezometers, on piezometer days only",
+     PIEZO,
+     {
+         {91, {{62, " 100"}, {66, "9"}, {67, "   0"}, {72, " 125"}}},  // c: 180.5 pixels below 375, rounded to 180
+         {92, {{62, " 300"}, {66, "9"}, {67, "    "}, {71, "8"}, {72, " 150"}, {76, "x"}}},
+         {94, {{62, "9e99"}, {66, "9"}, {67, "-9e9"}, {72, " 200"}}},
+     },
+     {
+         {93, {{62, " 200"}, {66, "8"}, {67, " 250"}, {71, "9"}, {72, " 300"}, {76, "9"}}},
+         {95, {{62, " 200"}, {66, " "}, {67, " 250"}, {72, " 300"}}},
+     },
+     {
+         {273, 205, "a"},
+         {280, 277, "b"},
+         {287, 186, "c"},
+         {279, 60, "a"},
+         {286, 277, "b"},  // blank: level 0
+         {293, 168, "c"},
+         {305, 132, "c"},  // a and b of record 94 lie far outside
+     }},
+    {"dune wells, each on the days it was read",
+     WELLS,
+     {
+         {91, {{77, " 700"}, {81, "9"}, {82, " 800"}, {86, "9"}}},
+         {92, {{77, " 568"}, {81, "9"}}},                            // 180.5 pixels below 818: 180
+         {93, {{77, "    "}, {81, "9"}, {82, " 400"}, {86, "9"}}},  // blank W116: 0 cm, below the window
+         {94, {{77, "9e99"}, {81, "9"}, {82, "-9e9"}, {86, "9"}}},  // both far outside
+     },
+     {
+         {92, {{82, " 650"}, {86, " "}}},  // record 92 read only W116: "v" alone
+         {95, {{77, " 600"}, {81, "8"}, {82, " 600"}, {86, "x"}}},
+     },
+     {
+         {277, 91, "v"},
+         {283, 19, "w"},
+         {283, 186, "v"},
+         {295, 308, "w"},
+     }},
+};
+
+TEST(WellCharts, LevelLettersOnTheDaysTheLevelWasRead) {
+    for (const Letters& c : LETTERS) {
+        SCOPED_TRACE(c.name);
+        const tv::Run r = chart(c.entry + AT91, 200, [&](auto& recs) {
+            put(recs, c.drawn);
+            put(recs, c.hidden);
+        });
+        ASSERT_FALSE(r.frames.empty());
+        const tv::Frame& f = r.last();
+        for (const Letters::Letter& l : c.letters)
+            EXPECT_TRUE(tv::textAt(f, l.x, YY + l.dy, l.letter, Yellow)) << l.letter << " at x = " << l.x;
+        const tv::Run plain = chart(c.entry + AT91, 200, [&](auto& recs) { put(recs, c.drawn); });
+        ASSERT_FALSE(plain.frames.empty());
+        EXPECT_TRUE(tv::sameFrame(f, plain.last()));
+    }
 }
 
 TEST(WellCharts, WindowStartsAtRecordZeroAndEndsAtTheFileWithEof) {

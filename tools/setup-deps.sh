@@ -6,6 +6,11 @@ packages=(g++ clang cmake make pkg-config git libsdl2-dev libgtest-dev libbenchm
           xvfb xauth xdotool xclip imagemagick
           libnetcdf-dev python3-pandas python3-xarray python3-netcdf4 python3-openpyxl python3-yaml
           dpkg-dev lintian)
+# A locale with a decimal comma for the number test (made by localedef from
+# the locales package's sources when the machine has none).
+packages+=(locales)
+# The console font the glyph table was made from, for the font test.
+packages+=(console-setup-linux)
 # The icon's sizes (make, make windows); the RPM package beside the Debian one
 # (make package) and its checks; the AppStream metainfo's check.
 packages+=(icoutils rpm rpmlint appstream desktop-file-utils)

@@ -55,7 +55,6 @@ Pending PENDING[SLOTS];
 constexpr int SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGXFSZ};
 constexpr int NSIGNALS = sizeof SIGNALS / sizeof SIGNALS[0];
 struct sigaction PREVIOUS[NSIGNALS];
-bool CAUGHT[NSIGNALS];
 
 void onSignal(int sig, siginfo_t* info, void* context) {
     const int savedErrno = errno;
@@ -95,7 +94,7 @@ void catchSignals() {
         mine.sa_flags = SA_SIGINFO | SA_RESTART;
         sigemptyset(&mine.sa_mask);
         for (int s : SIGNALS) sigaddset(&mine.sa_mask, s);
-        CAUGHT[i] = sigaction(SIGNALS[i], &mine, nullptr) == 0;
+        sigaction(SIGNALS[i], &mine, nullptr);
     }
 }
 

@@ -11,6 +11,7 @@ namespace platform {
 
 namespace {
 Display* current = nullptr;
+bool closed = false;  // the current display closed since it was last opened
 Standing now;
 std::string fileName = "TORVELIN.VSs";
 std::string fileAdvice = "start the viewer in the folder that holds TORVELIN.VSs (make run opens the bundled sample)";
@@ -32,7 +33,16 @@ const std::string& missingFileAdvice() { return fileAdvice; }
 
 namespace session {
 Display* display() { return current; }
-void setDisplay(Display* display) { current = display; }
+void setDisplay(Display* display) {
+    current = display;
+    closed = false;
+}
+void displayOpened() { closed = false; }
+void closeDisplay() {
+    if (!current || closed) return;
+    closed = true;
+    current->close();
+}
 }  // namespace session
 
 const char* describe(HaltReason reason) {
@@ -65,14 +75,14 @@ void end() {
 
 int runProgram(Display& display, int (*body)(), HaltReason* reason) {
     begin(&display);
-    // The display is closed however the body ends, an exception included.
+    // The display is closed however the body ends, an exception included,
+    // unless the program closed it itself (CloseGraph): once either way.
     struct Finish {
-        Display& display;
         ~Finish() {
-            display.close();
+            session::closeDisplay();
             end();
         }
-    } finish{display};
+    } finish;
     int status;
     HaltReason why = HaltReason::None;
     try {

@@ -14,7 +14,9 @@
 //   poll     when the program looks for keys typed ahead: queue what came
 //            in, without waiting;
 //   beep     the warning sound: start it and return at once;
-//   close    once, when the program closes its window or ends.
+//   close    once for each open: when the program closes its window
+//            (CloseGraph), or else when the run ends, however it ends
+//            (also after a failed open).
 // Key codes follow the keyboard contract of keys.h: keyCodes() for key
 // presses, textCodes() for typed text; a request to close the window is the
 // key Key::Close (0, 107) and the window stays open.

@@ -235,6 +235,7 @@ void InitGraph(int16_t& driver, int16_t& mode, std::string_view caption) {
         std::fprintf(stderr, "torvelin: cannot open the window: %s\n", why.c_str());
         throw Halt{1, HaltReason::WindowNotOpened};
     }
+    session::displayOpened();
     driver = 2;
     mode = 4;
 }
@@ -242,7 +243,7 @@ void InitGraph(int16_t& driver, int16_t& mode, std::string_view caption) {
 void SetGraphMode(int16_t) {}
 
 void CloseGraph() {
-    if (Display* display = session::display()) display->close();
+    session::closeDisplay();
 }
 
 int GetMaxX() { return MaxX; }
