@@ -217,6 +217,12 @@ constexpr const char* NAMES[6] = {"", "listing", "operation", "balance", "piezom
 
 const char* screenName(platform::Place p) { return NAMES[entryOf(p)]; }
 
+const char* placeName(platform::Place p) {
+    if (p == platform::Place::Language) return "language";
+    if (p == platform::Place::Menu) return "menu";
+    return screenName(p);
+}
+
 bool screenByName(const std::string& name, platform::Place& p) {
     for (int e = 1; e <= 5; ++e)
         if (name == NAMES[e]) return p = placeOfEntry(e), true;

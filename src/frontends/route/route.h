@@ -59,6 +59,8 @@ int entryOf(platform::Place p);
 platform::Place placeOfEntry(int entry);
 // "listing", "operation", "balance", "piezometers", "wells" and back.
 const char* screenName(platform::Place p);
+// The same with "language" and "menu"; "" for none.
+const char* placeName(platform::Place p);
 bool screenByName(const std::string& name, platform::Place& p);
 bool twoViews(platform::Place p);
 

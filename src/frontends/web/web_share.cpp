@@ -10,23 +10,16 @@
 
 #include "data_export.h"
 #include "data_spread.h"
+#include "frontends/route/route.h"
 #include "platform/file.h"
 #include "platform/frontend.h"
 
 namespace {
 
+// The place's name, "none" for none.
 const char* placeName(platform::Place p) {
-    switch (p) {
-    case platform::Place::Language: return "language";
-    case platform::Place::Menu: return "menu";
-    case platform::Place::Listing: return "listing";
-    case platform::Place::Operation: return "operation";
-    case platform::Place::Balance: return "balance";
-    case platform::Place::Piezometers: return "piezometers";
-    case platform::Place::Wells: return "wells";
-    case platform::Place::None: break;
-    }
-    return "none";
+    const char* name = route::placeName(p);
+    return *name ? name : "none";
 }
 
 }  // namespace

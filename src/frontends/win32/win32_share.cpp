@@ -16,24 +16,17 @@
 
 #include "data_export.h"
 #include "data_spread.h"
+#include "frontends/route/route.h"
 #include "platform/file.h"
 
 namespace win32fe {
 
 namespace {
 
+// The place's name, "torvelin" for none.
 const char* placeName(platform::Place p) {
-    switch (p) {
-    case platform::Place::Language: return "language";
-    case platform::Place::Menu: return "menu";
-    case platform::Place::Listing: return "listing";
-    case platform::Place::Operation: return "operation";
-    case platform::Place::Balance: return "balance";
-    case platform::Place::Piezometers: return "piezometers";
-    case platform::Place::Wells: return "wells";
-    case platform::Place::None: break;
-    }
-    return "torvelin";
+    const char* name = route::placeName(p);
+    return *name ? name : "torvelin";
 }
 
 // One CSV line's cells, quotes undone.
