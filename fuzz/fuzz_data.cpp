@@ -21,32 +21,13 @@
 
 #include "data_common.h"
 #include "data_export.h"
+#include "fuzz_files.h"
 #include "data_summary.h"
 
 namespace {
 
-void writeFile(const char* name, const uint8_t* data, size_t size) {
-    const int fd = open(name, O_CREAT | O_TRUNC | O_WRONLY, 0644);
-    if (fd < 0) std::abort();
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = write(fd, data + done, size - done);
-        if (n <= 0) std::abort();
-        done += static_cast<size_t>(n);
-    }
-    close(fd);
-}
-
-std::string readFile(const char* name) {
-    std::string s;
-    std::FILE* f = std::fopen(name, "rb");
-    if (!f) return s;
-    char b[65536];
-    size_t n;
-    while ((n = std::fread(b, 1, sizeof b, f)) > 0) s.append(b, n);
-    std::fclose(f);
-    return s;
-}
+using fuzzfiles::readFile;
+using fuzzfiles::writeFile;
 
 std::FILE* NOWHERE = nullptr;
 

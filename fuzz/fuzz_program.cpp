@@ -14,6 +14,7 @@
 #include "UNTLYSI0.h"
 #include "platform/frontend.h"
 #include "frontends/headless/headless.h"
+#include "fuzz_files.h"
 #include "torvelin.h"
 
 namespace {
@@ -37,18 +38,6 @@ private:
     size_t next_ = 0;
 };
 
-void writeFile(const uint8_t* data, size_t size) {
-    const int fd = open(UNTLYSI0::FILENAAM, O_CREAT | O_TRUNC | O_WRONLY, 0644);
-    if (fd < 0) std::abort();
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = write(fd, data + done, size - done);
-        if (n <= 0) std::abort();
-        done += static_cast<size_t>(n);
-    }
-    close(fd);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -64,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t keys = data[0] < size - 1 ? data[0] : size - 1;
     const uint8_t* file = data + 1 + keys;
     const size_t fileSize = size - 1 - keys;
-    writeFile(file, fileSize);
+    fuzzfiles::writeFile(UNTLYSI0::FILENAAM, file, fileSize);
     FuzzKeys display(data + 1, keys);
     platform::HaltReason reason = platform::HaltReason::None;
     const int status = platform::runProgram(display, torvelin::HOOFDPROGRAMMA, &reason);
