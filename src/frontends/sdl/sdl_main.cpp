@@ -22,6 +22,7 @@
 #include "sdl_x11.h"
 #include "torvelin.h"
 #include "frontends/viewer_cli.h"
+#include "frontends/viewer_window.h"
 
 namespace {
 
@@ -34,42 +35,36 @@ bool specialKey(const SDL_Keysym& sym, platform::KeyPress& p) {
     p.shift = sym.mod & KMOD_SHIFT;
     p.ctrl = sym.mod & KMOD_CTRL;
     p.alt = sym.mod & KMOD_LALT;  // right Alt is AltGr on most layouts
-    switch (sym.sym) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_RETURN2: p.key = Key::Enter; return true;
-    case SDLK_ESCAPE: p.key = Key::Escape; return true;
-    case SDLK_BACKSPACE: p.key = Key::Backspace; return true;
-    case SDLK_TAB: p.key = Key::Tab; return true;
-    case SDLK_UP: p.key = Key::Up; return true;
-    case SDLK_DOWN: p.key = Key::Down; return true;
-    case SDLK_LEFT: p.key = Key::Left; return true;
-    case SDLK_RIGHT: p.key = Key::Right; return true;
-    case SDLK_HOME: p.key = Key::Home; return true;
-    case SDLK_END: p.key = Key::End; return true;
-    case SDLK_PAGEUP: p.key = Key::PgUp; return true;
-    case SDLK_PAGEDOWN: p.key = Key::PgDn; return true;
-    case SDLK_INSERT: p.key = Key::Ins; return true;
-    case SDLK_DELETE: p.key = Key::Del; return true;
-    default: break;
-    }
     if (sym.sym >= SDLK_F1 && sym.sym <= SDLK_F12) {
         p.key = static_cast<Key>(static_cast<int>(Key::F1) + (sym.sym - SDLK_F1));
         return true;
     }
-    if (!numLock) {
-        switch (sym.sym) {
-        case SDLK_KP_8: p.key = Key::Up; return true;
-        case SDLK_KP_2: p.key = Key::Down; return true;
-        case SDLK_KP_4: p.key = Key::Left; return true;
-        case SDLK_KP_6: p.key = Key::Right; return true;
-        case SDLK_KP_7: p.key = Key::Home; return true;
-        case SDLK_KP_1: p.key = Key::End; return true;
-        case SDLK_KP_9: p.key = Key::PgUp; return true;
-        case SDLK_KP_3: p.key = Key::PgDn; return true;
-        case SDLK_KP_0: p.key = Key::Ins; return true;
-        case SDLK_KP_PERIOD: p.key = Key::Del; return true;
-        default: break;
-        }
-    }
+    struct Named {
+        SDL_Keycode sym;
+        Key key;
+    };
+    static constexpr Named NAMED[] = {
+        {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter}, {SDLK_RETURN2, Key::Enter},
+        {SDLK_ESCAPE, Key::Escape}, {SDLK_BACKSPACE, Key::Backspace}, {SDLK_TAB, Key::Tab},
+        {SDLK_UP, Key::Up}, {SDLK_DOWN, Key::Down}, {SDLK_LEFT, Key::Left}, {SDLK_RIGHT, Key::Right},
+        {SDLK_HOME, Key::Home}, {SDLK_END, Key::End}, {SDLK_PAGEUP, Key::PgUp}, {SDLK_PAGEDOWN, Key::PgDn},
+        {SDLK_INSERT, Key::Ins}, {SDLK_DELETE, Key::Del},
+    };
+    // The keypad moves the highlight while Num Lock is off.
+    static constexpr Named KEYPAD[] = {
+        {SDLK_KP_8, Key::Up}, {SDLK_KP_2, Key::Down}, {SDLK_KP_4, Key::Left}, {SDLK_KP_6, Key::Right},
+        {SDLK_KP_7, Key::Home}, {SDLK_KP_1, Key::End}, {SDLK_KP_9, Key::PgUp}, {SDLK_KP_3, Key::PgDn},
+        {SDLK_KP_0, Key::Ins}, {SDLK_KP_PERIOD, Key::Del},
+    };
+    auto find = [&](const auto& table) {
+        for (const Named& n : table)
+            if (n.sym == sym.sym) {
+                p.key = n.key;
+                return true;
+            }
+        return false;
+    };
+    if (find(NAMED) || (!numLock && find(KEYPAD))) return true;
     if ((p.ctrl || p.alt) && ((sym.sym >= SDLK_a && sym.sym <= SDLK_z) || (sym.sym >= SDLK_0 && sym.sym <= SDLK_9))) {
         p.key = Key::Character;
         p.ch = static_cast<char32_t>(sym.sym);
@@ -155,24 +150,11 @@ void catchXErrors() {
         set(onXIOError);
 }
 
-class SdlDisplay : public platform::Display {
+class SdlDisplay : public viewerwindow::Display {
 public:
-    // Keys typed at the start of the next run (a day asked on the command line).
-    void typeAtStart(const std::vector<route::Press>& keys) {
-        if (!keys.empty()) typist_.plan([keys](const platform::Standing&) { return keys; });
-    }
-    // The file dropped on the window, which the viewer starts afresh on; empty
-    // when the program ended by itself.
-    std::string takeDropped() { return std::exchange(dropped_, std::string()); }
-    // Closes the window for good.
-    void finish() {
-        restarting_ = false;
-        close();
-    }
-
     bool open(std::string_view caption, std::string& why) override {
         if (window_) {  // started afresh on a dropped file: the window stays
-            restarting_ = false;
+            reopened();
             return true;
         }
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -230,7 +212,7 @@ public:
 
     void close() override {
         typist_.clear();
-        if (!window_ || restarting_) return;
+        if (!window_ || restarting()) return;
         closing = true;
         if (audio_) SDL_CloseAudioDevice(audio_);
         presenter_.close();
@@ -321,14 +303,8 @@ private:
     // A file dropped on the window: the viewer starts afresh on it when it
     // can be read, else says why and goes on as it was.
     void drop(const char* file) {
-        route::DayFile f;
         std::string why;
-        if (f.open(file, why) && f.records() == 0) why = std::string(file) + " holds no complete 96-byte record";
-        else if (why.empty()) {
-            dropped_ = file;
-            restarting_ = true;
-            throw platform::Halt{0, platform::HaltReason::Stopped};
-        }
+        if (acceptDrop(file, why)) throw platform::Halt{0, platform::HaltReason::Stopped};
         std::fprintf(stderr, "torvelin: %s\n", why.c_str());
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "torvelin", why.c_str(), window_);
     }
@@ -405,11 +381,8 @@ private:
     bool audioFailed_ = false;
     bool swallowText_ = false;
     std::vector<int16_t> tone_;
-    route::Typist typist_;
     bool pressed_ = false;
     int downX_ = 0, downY_ = 0;
-    std::string dropped_;
-    bool restarting_ = false;
 };
 
 void onSignal(int sig) { _exit(128 + sig); }
@@ -427,16 +400,6 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
     platform::setMissingFileAdvice(
         "start the viewer in the folder that holds TORVELIN.VSs, or name the file: torvelin FILE");
-    platform::setObservationFile(args.file);
     SdlDisplay display;
-    display.typeAtStart(start);
-    int status;
-    for (;;) {
-        status = platform::runProgram(display, torvelin::HOOFDPROGRAMMA);
-        const std::string next = display.takeDropped();
-        if (next.empty()) break;
-        platform::setObservationFile(next);
-    }
-    display.finish();
-    return status;
+    return viewerwindow::run(display, args.file, start);
 }

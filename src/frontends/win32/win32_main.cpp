@@ -4,12 +4,6 @@
 // window procedure only paints and queues key codes; the program's waits run
 // the message pump, so that whatever ends the program (a Halt) leaves from
 // the program's own code, never through a window procedure.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #include <commdlg.h>
 #include <shellapi.h>
@@ -27,6 +21,7 @@
 #include "platform/frontend.h"
 #include "torvelin.h"
 #include "frontends/viewer_cli.h"
+#include "frontends/viewer_window.h"
 #include "win32_keys.h"
 #include "win32_share.h"
 
@@ -65,7 +60,7 @@ std::string observationPath = "TORVELIN.VSs";
 class Win32Display;
 Win32Display* shown = nullptr;  // the one window's display, for its window procedure
 
-class Win32Display : public platform::Display {
+class Win32Display : public viewerwindow::Display {
 public:
     Win32Display() {
         bmi_.header.biSize = sizeof(BITMAPINFOHEADER);
@@ -81,20 +76,9 @@ public:
         }
     }
 
-    // Keys typed at the start of the next run (a day asked on the command line).
-    void typeAtStart(const std::vector<route::Press>& keys) {
-        if (!keys.empty()) typist_.plan([keys](const platform::Standing&) { return keys; });
-    }
-    // The file dropped on the window, which the viewer starts afresh on.
-    std::string takeDropped() { return std::exchange(dropped_, std::string()); }
-    void finish() {
-        restarting_ = false;
-        close();
-    }
-
     bool open(std::string_view caption, std::string& why) override {
         if (hwnd_) {  // started afresh on a dropped file: the window stays
-            restarting_ = false;
+            reopened();
             return true;
         }
         HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -162,7 +146,7 @@ public:
 
     void close() override {
         typist_.clear();
-        if (!hwnd_ || restarting_) return;
+        if (!hwnd_ || restarting()) return;
         HWND w = hwnd_;
         hwnd_ = nullptr;
         DestroyWindow(w);
@@ -211,7 +195,7 @@ private:
     // own code, never in the window procedure.
     void ended() {
         if (endNow_) throw platform::Halt{0, platform::HaltReason::Stopped};
-        if (!dropped_.empty() && restarting_) throw platform::Halt{0, platform::HaltReason::Stopped};
+        if (dropPending()) throw platform::Halt{0, platform::HaltReason::Stopped};
     }
 
     void key(const std::vector<uint8_t>& codes) { typist_.key(codes); }
@@ -244,14 +228,8 @@ private:
         DragQueryFileW(drop, 0, name.data(), n + 1);
         DragFinish(drop);
         const std::string file = utf8(name.c_str());
-        route::DayFile f;
         std::string why;
-        if (f.open(file, why) && f.records() == 0) why = file + " holds no complete 96-byte record";
-        if (why.empty()) {
-            dropped_ = file;
-            restarting_ = true;
-            return;
-        }
+        if (acceptDrop(file, why)) return;
         MessageBoxW(hwnd_, wideText(why).c_str(), L"torvelin", MB_OK | MB_ICONWARNING);
     }
 
@@ -397,26 +375,17 @@ private:
         case WM_SYSCOMMAND:
             // Alt pressed and released alone would move the keys into the system menu.
             if ((wp & 0xFFF0) == SC_KEYMENU && lp == 0) return 0;
-            if (self && (wp & 0xFFF0) == GO_TO_DATE) {
-                self->goToDate();
-                return 0;
-            }
-            if (self && (wp & 0xFFF0) == COPY_PICTURE) {
-                self->copyPicture();
-                return 0;
-            }
-            if (self && (wp & 0xFFF0) == COPY_DAYS) {
-                self->copyDays();
-                return 0;
-            }
-            if (self && (wp & 0xFFF0) == SAVE_PICTURE) {
-                self->savePicture();
-                return 0;
-            }
-            if (self && (wp & 0xFFF0) == END_VIEWER) {
+            if (!self) break;
+            switch (wp & 0xFFF0) {
+            case GO_TO_DATE: self->goToDate(); return 0;
+            case COPY_PICTURE: self->copyPicture(); return 0;
+            case COPY_DAYS: self->copyDays(); return 0;
+            case SAVE_PICTURE: self->savePicture(); return 0;
+            case END_VIEWER:
                 self->endNow_ = true;
                 PostMessageW(hwnd, WM_NULL, 0, 0);
                 return 0;
+            default: break;
             }
             break;
         case WM_LBUTTONDOWN:
@@ -457,10 +426,8 @@ private:
     HWND hwnd_ = nullptr;
     int scale_ = 1;
     win32fe::CharReader chars_;
-    route::Typist typist_;
-    bool pressed_ = false, endNow_ = false, restarting_ = false;
+    bool pressed_ = false, endNow_ = false;
     int downX_ = 0, downY_ = 0, wheel_ = 0;
-    std::string dropped_;
 };
 
 // ---- the "Go to date…" dialog, from a template in memory --------------------
@@ -651,18 +618,6 @@ int main() {
     if (a.jumping && !viewercli::planStart(a, start)) return 2;
     platform::setMissingFileAdvice(
         "start torvelin.exe in the folder that holds TORVELIN.VSs, or drop an observation file on torvelin.exe");
-    platform::setObservationFile(a.file);
-    if (!a.file.empty()) observationPath = a.file;
     Win32Display display;
-    display.typeAtStart(start);
-    int status;
-    for (;;) {
-        status = platform::runProgram(display, torvelin::HOOFDPROGRAMMA);
-        const std::string next = display.takeDropped();
-        if (next.empty()) break;
-        platform::setObservationFile(next);
-        observationPath = next;
-    }
-    display.finish();
-    return status;
+    return viewerwindow::run(display, a.file, start, [](const std::string& file) { observationPath = file; });
 }
