@@ -203,41 +203,61 @@
   }
 
   // ---- words in the chosen language ------------------------------------------
-  const WORDS = {
-    1: { lang: 'nl', screens: { language: 'Taalkeuze', menu: 'Hoofdmenu', listing: 'Lijst van de waarnemingen',
-           operation: 'Grafiek van het lysimeterbedrijf', balance: 'Waterhuishouding van de lysimeters',
-           piezometers: 'Peilbuizen A, B en C buiten de bakken', wells: 'Duinputten W116 en W194' },
-         languages: ['Nederlands', 'English', 'Deutsch'], stop: 'Stoppen',
-         cells: ['4 jaar terug', '1 jaar terug', '3 maanden terug', '23 dagen terug', '', 'STOP', '',
-                 '23 dagen verder', '3 maanden verder', '1 jaar verder', '4 jaar verder'],
-         views: { listing: ['lysimeterkolommen', 'peilbuis- en putkolommen'], tanks: ['lysimeters 1 en 4', 'lysimeters 2 en 3'] },
-         highlighted: 'Gemarkeerd', days: 'Dagen %1 tot en met %2', page: 'lijstpagina vanaf %1',
-         intro: 'Het dagelijkse register van een lysimeterstation, als lijst en als grafiek.',
-         howto: 'Pijltoetsen verplaatsen de gele markering, <kbd>Enter</kbd> kiest.',
-         leave: 'Zolang het beeld de toetsen heeft, is ook <kbd>Tab</kbd> van de viewer; <kbd>Ctrl</kbd>+<kbd>.</kbd> verlaat het.' },
-    2: { lang: 'en', screens: { language: 'Language choice', menu: 'Main menu', listing: 'Listing of the observations',
-           operation: 'Lysimeter operation chart', balance: 'Water balance of the lysimeters',
-           piezometers: 'Piezometers A, B and C outside the tanks', wells: 'Dune wells W116 and W194' },
-         languages: ['Nederlands', 'English', 'Deutsch'], stop: 'Stop',
-         cells: ['back 4 years', 'back 1 year', 'back 3 months', 'back 23 days', '', 'STOP', '',
-                 'on 23 days', 'on 3 months', 'on 1 year', 'on 4 years'],
-         views: { listing: ['lysimeter columns', 'piezometer and well columns'], tanks: ['lysimeters 1 and 4', 'lysimeters 2 and 3'] },
-         highlighted: 'Highlighted', days: 'Days %1 to %2', page: 'listing page from %1',
-         intro: 'The daily record of a lysimeter station, listed and charted.',
-         howto: 'Arrow keys move the yellow highlight, <kbd>Enter</kbd> chooses.',
-         leave: "While the picture has the keys, <kbd>Tab</kbd> too is the viewer's; <kbd>Ctrl</kbd>+<kbd>.</kbd> leaves it." },
-    3: { lang: 'de', screens: { language: 'Sprachwahl', menu: 'Hauptmenü', listing: 'Liste der Beobachtungen',
-           operation: 'Betriebsgrafik der Lysimeter', balance: 'Wasserhaushalt der Lysimeter',
-           piezometers: 'Pegelrohre A, B und C außerhalb der Behälter', wells: 'Dünenbrunnen W116 und W194' },
-         languages: ['Nederlands', 'English', 'Deutsch'], stop: 'Beenden',
-         cells: ['4 Jahre zurück', '1 Jahr zurück', '3 Monate zurück', '23 Tage zurück', '', 'HALT', '',
-                 '23 Tage vor', '3 Monate vor', '1 Jahr vor', '4 Jahre vor'],
-         views: { listing: ['Lysimeterspalten', 'Pegelrohr- und Brunnenspalten'], tanks: ['Lysimeter 1 und 4', 'Lysimeter 2 und 3'] },
-         highlighted: 'Markiert', days: 'Tage %1 bis %2', page: 'Listenseite ab %1',
-         intro: 'Das tägliche Register einer Lysimeterstation, als Liste und als Grafik.',
-         howto: 'Pfeiltasten bewegen die gelbe Markierung, <kbd>Enter</kbd> wählt.',
-         leave: 'Solange das Bild die Tasten hat, gehört auch <kbd>Tab</kbd> dem Betrachter; <kbd>Strg</kbd>+<kbd>.</kbd> verlässt es.' },
+  // Each text stands in its three languages side by side, Dutch, English and
+  // German, so that a missing or changed translation shows at once.
+  class Said { constructor(nl, en, de) { this.texts = [nl, en, de]; } }
+  const say = (nl, en, de) => new Said(nl, en, de);
+  function inLanguage(tree, i) {
+    if (tree instanceof Said) return tree.texts[i];
+    if (Array.isArray(tree)) return tree.map((t) => inLanguage(t, i));
+    if (typeof tree === 'object') {
+      return Object.fromEntries(Object.entries(tree).map(([k, t]) => [k, inLanguage(t, i)]));
+    }
+    return tree;
+  }
+  const TEXTS = {
+    lang: say('nl', 'en', 'de'),
+    screens: {
+      language: say('Taalkeuze', 'Language choice', 'Sprachwahl'),
+      menu: say('Hoofdmenu', 'Main menu', 'Hauptmenü'),
+      listing: say('Lijst van de waarnemingen', 'Listing of the observations', 'Liste der Beobachtungen'),
+      operation: say('Grafiek van het lysimeterbedrijf', 'Lysimeter operation chart', 'Betriebsgrafik der Lysimeter'),
+      balance: say('Waterhuishouding van de lysimeters', 'Water balance of the lysimeters', 'Wasserhaushalt der Lysimeter'),
+      piezometers: say('Peilbuizen A, B en C buiten de bakken', 'Piezometers A, B and C outside the tanks',
+                       'Pegelrohre A, B und C außerhalb der Behälter'),
+      wells: say('Duinputten W116 en W194', 'Dune wells W116 and W194', 'Dünenbrunnen W116 und W194'),
+    },
+    languages: ['Nederlands', 'English', 'Deutsch'],
+    stop: say('Stoppen', 'Stop', 'Beenden'),
+    // The command bar's cells, left to right.
+    cells: [
+      say('4 jaar terug', 'back 4 years', '4 Jahre zurück'), say('1 jaar terug', 'back 1 year', '1 Jahr zurück'),
+      say('3 maanden terug', 'back 3 months', '3 Monate zurück'), say('23 dagen terug', 'back 23 days', '23 Tage zurück'),
+      '', say('STOP', 'STOP', 'HALT'), '',
+      say('23 dagen verder', 'on 23 days', '23 Tage vor'), say('3 maanden verder', 'on 3 months', '3 Monate vor'),
+      say('1 jaar verder', 'on 1 year', '1 Jahr vor'), say('4 jaar verder', 'on 4 years', '4 Jahre vor'),
+    ],
+    views: {
+      listing: [say('lysimeterkolommen', 'lysimeter columns', 'Lysimeterspalten'),
+                say('peilbuis- en putkolommen', 'piezometer and well columns', 'Pegelrohr- und Brunnenspalten')],
+      tanks: [say('lysimeters 1 en 4', 'lysimeters 1 and 4', 'Lysimeter 1 und 4'),
+              say('lysimeters 2 en 3', 'lysimeters 2 and 3', 'Lysimeter 2 und 3')],
+    },
+    highlighted: say('Gemarkeerd', 'Highlighted', 'Markiert'),
+    days: say('Dagen %1 tot en met %2', 'Days %1 to %2', 'Tage %1 bis %2'),
+    page: say('lijstpagina vanaf %1', 'listing page from %1', 'Listenseite ab %1'),
+    intro: say('Het dagelijkse register van een lysimeterstation, als lijst en als grafiek.',
+               'The daily record of a lysimeter station, listed and charted.',
+               'Das tägliche Register einer Lysimeterstation, als Liste und als Grafik.'),
+    howto: say('Pijltoetsen verplaatsen de gele markering, <kbd>Enter</kbd> kiest.',
+               'Arrow keys move the yellow highlight, <kbd>Enter</kbd> chooses.',
+               'Pfeiltasten bewegen die gelbe Markierung, <kbd>Enter</kbd> wählt.'),
+    leave: say('Zolang het beeld de toetsen heeft, is ook <kbd>Tab</kbd> van de viewer; <kbd>Ctrl</kbd>+<kbd>.</kbd> verlaat het.',
+               "While the picture has the keys, <kbd>Tab</kbd> too is the viewer's; <kbd>Ctrl</kbd>+<kbd>.</kbd> leaves it.",
+               'Solange das Bild die Tasten hat, gehört auch <kbd>Tab</kbd> dem Betrachter; <kbd>Strg</kbd>+<kbd>.</kbd> verlässt es.'),
   };
+  // The words by the program's language number: 1 Dutch, 2 English, 3 German.
+  const WORDS = { 1: inLanguage(TEXTS, 0), 2: inLanguage(TEXTS, 1), 3: inLanguage(TEXTS, 2) };
   function fill(text, a, b) { return text.replace('%1', a).replace('%2', b); }
 
   function viewName(w, st) {
