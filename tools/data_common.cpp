@@ -151,21 +151,19 @@ bool taken(std::string_view rec, const Series& s) {
     }
 }
 
-std::string exactDecimal(std::string_view t, int shift) {
+DecimalText scanDecimal(std::string_view t, int shift) {
     size_t i = 0;
     while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-    // value = digits x 10^power
-    std::string digits;
-    int64_t power = -shift;
+    DecimalText d;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) d.negative = t[i++] == '-';
+    d.power = -shift;
     bool point = false;
     for (; i < t.size() && ((t[i] >= '0' && t[i] <= '9') || (t[i] == '.' && !point)); ++i) {
         if (t[i] == '.') {
             point = true;
         } else {
-            digits += t[i];
-            if (point) --power;
+            d.digits += t[i];
+            if (point) --d.power;
         }
     }
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
@@ -174,8 +172,16 @@ std::string exactDecimal(std::string_view t, int shift) {
         if (i < t.size() && (t[i] == '+' || t[i] == '-')) minus = t[i++] == '-';
         int64_t e = 0;
         for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) e = e < 1'000'000'000 ? e * 10 + (t[i] - '0') : e;
-        power += minus ? -e : e;
+        d.power += minus ? -e : e;
     }
+    return d;
+}
+
+std::string exactDecimal(std::string_view t, int shift) {
+    DecimalText d = scanDecimal(t, shift);
+    std::string& digits = d.digits;
+    int64_t& power = d.power;
+    const bool negative = d.negative;
     const size_t first = digits.find_first_not_of('0');
     if (first == std::string::npos) return "0";
     digits.erase(0, first);

@@ -115,6 +115,16 @@ inline bool opDammed(int q) { return q >= 4 && q <= 7; }
 
 // ---- output -------------------------------------------------------------------
 
+// A number's text (blanks before it, a sign, digits with at most one point,
+// an exponent) as its digits x 10^power, shifted down by shift places;
+// reading stops at the first character that does not belong.
+struct DecimalText {
+    bool negative = false;
+    std::string digits;  // as written, leading zeros included
+    int64_t power = 0;
+};
+DecimalText scanDecimal(std::string_view t, int shift);
+
 // The text of a number field in the unit of its column: the decimal point of
 // the field's own text moved `shift` places to the left (rainfall 1, drain 2),
 // so " 1.1" tenths give 0.11 exactly. Plain decimals (no exponent, no leading

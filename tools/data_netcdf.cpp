@@ -3,8 +3,10 @@
 // its own output rules, as it does every other output.
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "data_options.h"
@@ -56,6 +58,10 @@ struct Writer {
         return status == NC_NOERR;
     }
     void text(int var, const char* name, const std::string& v) { ok(nc_put_att_text(nc, var, name, v.size(), v.c_str())); }
+    // Text attributes in the order given.
+    void texts(int var, std::initializer_list<std::pair<const char*, std::string>> attributes) {
+        for (const auto& [name, v] : attributes) text(var, name, v);
+    }
     void dbl(int var, const char* name, double v) { ok(nc_put_att_double(nc, var, name, NC_DOUBLE, 1, &v)); }
     void i32(int var, const char* name, int v) { ok(nc_put_att_int(nc, var, name, NC_INT, 1, &v)); }
     void bytes(int var, const char* name, const std::vector<signed char>& v) {
@@ -125,14 +131,14 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
     w.ok(nc_def_dim(w.nc, "time", static_cast<size_t>(number), &dim));
     w.ok(nc_def_dim(w.nc, "nv", 2, &nv));
     w.ok(nc_def_var(w.nc, "time", NC_DOUBLE, 1, &dim, &vTime));
-    w.text(vTime, "bounds", "time_bnds");
-    w.text(vTime, "standard_name", "time");
-    w.text(vTime, "long_name", "the record's day");
-    w.text(vTime, "units", "days since 1941-06-01");
-    w.text(vTime, "calendar", "standard");
-    w.text(vTime, "axis", "T");
-    w.text(vTime, "comment", "the recorded date; where date_status is 1, the day counted on from the last good date "
-                             "by the records in between");
+    w.texts(vTime, {{"bounds", "time_bnds"},
+                    {"standard_name", "time"},
+                    {"long_name", "the record's day"},
+                    {"units", "days since 1941-06-01"},
+                    {"calendar", "standard"},
+                    {"axis", "T"},
+                    {"comment", "the recorded date; where date_status is 1, the day counted on from the last good "
+                                "date by the records in between"}});
     const int bdims[2] = {dim, nv};
     w.ok(nc_def_var(w.nc, "time_bnds", NC_DOUBLE, 2, bdims, &vBounds));
     w.text(vBounds, "long_name", "the day each daily sum covers: from its start to the next day's start");
@@ -152,21 +158,22 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
         w.dbl(v, "_FillValue", FILL);
         switch (s.kind) {
         case Kind::Rain:
-            w.text(v, "standard_name", "lwe_thickness_of_precipitation_amount");
-            w.text(v, "long_name", "rainfall at the site, per day");
-            w.text(v, "units", "mm");
-            w.text(v, "cell_methods", "time: sum");
-            w.text(v, "raw_unit", "0.1 mm");
-            w.text(v, "ancillary_variables", "rain_flag");
+            w.texts(v, {{"standard_name", "lwe_thickness_of_precipitation_amount"},
+                        {"long_name", "rainfall at the site, per day"},
+                        {"units", "mm"},
+                        {"cell_methods", "time: sum"},
+                        {"raw_unit", "0.1 mm"},
+                        {"ancillary_variables", "rain_flag"}});
             break;
         case Kind::Drain:
-            w.text(v, "long_name", std::string(s.what) + ", per day");
-            w.text(v, "units", "mm");
-            w.text(v, "cell_methods", "time: sum");
-            w.text(v, "raw_unit", "0.01 mm");
-            w.text(v, "ancillary_variables", name + "_flag");
-            w.text(v, "comment", "On a dammed day (flag 4 to 7) the tap was closed: the recorded drain is not that "
-                                 "day's drain, the held water appears on a later day. Missing where the flag is 9.");
+            w.texts(v, {{"long_name", std::string(s.what) + ", per day"},
+                        {"units", "mm"},
+                        {"cell_methods", "time: sum"},
+                        {"raw_unit", "0.01 mm"},
+                        {"ancillary_variables", name + "_flag"},
+                        {"comment", "On a dammed day (flag 4 to 7) the tap was closed: the recorded drain is not "
+                                    "that day's drain, the held water appears on a later day. Missing where the flag "
+                                    "is 9."}});
             break;
         case Kind::TankPb:
             w.text(v, "long_name", std::string(s.what) + ", as read");

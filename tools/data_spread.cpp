@@ -29,35 +29,13 @@ struct Decimal {
 };
 
 bool parseDecimal(std::string_view t, int shift, Decimal& d) {
-    size_t i = 0;
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-    d = Decimal{0, -shift};
-    int count = 0;
-    bool point = false;
-    for (; i < t.size() && ((t[i] >= '0' && t[i] <= '9') || (t[i] == '.' && !point)); ++i) {
-        if (t[i] == '.') {
-            point = true;
-            continue;
-        }
-        if (d.digits == 0 && t[i] == '0') {
-            if (point) --d.power;
-            continue;
-        }
-        if (++count > 17) return false;
-        d.digits = d.digits * 10 + (t[i] - '0');
-        if (point) --d.power;
-    }
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        bool minus = false;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) minus = t[i++] == '-';
-        int64_t e = 0;
-        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) e = e < 1'000'000'000 ? e * 10 + (t[i] - '0') : e;
-        d.power += minus ? -e : e;
-    }
-    if (negative) d.digits = -d.digits;
+    const DecimalText text = scanDecimal(t, shift);
+    const size_t first = text.digits.find_first_not_of('0');
+    d = Decimal{0, text.power};
+    if (first == std::string::npos) return true;
+    if (text.digits.size() - first > 17) return false;
+    for (size_t k = first; k < text.digits.size(); ++k) d.digits = d.digits * 10 + (text.digits[k] - '0');
+    if (text.negative) d.digits = -d.digits;
     return true;
 }
 

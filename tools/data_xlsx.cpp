@@ -440,24 +440,36 @@ private:
     uint64_t offset_ = 0;
 };
 
+// One reading of the days sheet: its CRC and size, and the first and last
+// record it holds; each piece is also written to out when one is given.
+struct SheetReading {
+    uint32_t crc = 0;
+    uint64_t size = 0;
+    long first = 0, last = -1;
+};
+
+bool readDaysSheet(ObsReader& f, ExportFacts& facts, SpreadFacts& spread, Balance& balance, SheetReading& r,
+                   platform::OutFile* out) {
+    return daysSheet(f, facts, spread, balance, r.first, r.last, [&](const std::string& s) {
+        r.crc = crc32(r.crc, s.data(), s.size());
+        r.size += s.size();
+        if (out) out->write(s);
+    });
+}
+
 }  // namespace
 
 bool writeXlsx(ObsReader& f, platform::OutFile& out, ExportFacts& facts, SpreadFacts& spread, std::string& why) {
     // First reading: the days sheet's size and CRC, and the yearly balance.
     SummaryOptions so;
     Balance balance(so);
-    uint32_t crc = 0;
-    uint64_t size = 0;
-    long first = 0, last = -1;
-    if (!daysSheet(f, facts, spread, balance, first, last, [&](const std::string& s) {
-            crc = crc32(crc, s.data(), s.size());
-            size += s.size();
-        }))
-        return why = f.error(), false;
-    const std::vector<BalanceRow> rows = balance.rows(first, last);
+    SheetReading one;
+    if (!readDaysSheet(f, facts, spread, balance, one, nullptr)) return why = f.error(), false;
+    const std::vector<BalanceRow> rows = balance.rows(one.first, one.last);
+    const uint64_t size = one.size;
 
     Zip zip(out);
-    const Entry days{"xl/worksheets/sheet1.xml", crc, static_cast<uint32_t>(size), 0};
+    const Entry days{"xl/worksheets/sheet1.xml", one.crc, static_cast<uint32_t>(size), 0};
     const bool fits = size < 0xFFFFFFFFu && zip.add("[Content_Types].xml", contentTypes()) &&
                       zip.add("_rels/.rels", packageRels()) && zip.add("docProps/core.xml", coreProps(f.name())) &&
                       zip.add("docProps/app.xml", appProps()) && zip.add("xl/workbook.xml", workbook()) &&
@@ -473,17 +485,11 @@ bool writeXlsx(ObsReader& f, platform::OutFile& out, ExportFacts& facts, SpreadF
     Balance unused(so);
     ExportFacts facts2;
     SpreadFacts spread2;
-    uint32_t crc2 = 0;
-    uint64_t size2 = 0;
-    long first2 = 0, last2 = -1;
-    if (!daysSheet(again, facts2, spread2, unused, first2, last2, [&](const std::string& s) {
-            crc2 = crc32(crc2, s.data(), s.size());
-            size2 += s.size();
-            out.write(s);
-        }))
-        return why = again.error(), false;
-    if (crc2 != crc || size2 != size) return why = "cannot read " + f.name() + ": it changed while it was read", false;
-    zip.wrote(size2);
+    SheetReading two;
+    if (!readDaysSheet(again, facts2, spread2, unused, two, &out)) return why = again.error(), false;
+    if (two.crc != one.crc || two.size != one.size)
+        return why = "cannot read " + f.name() + ": it changed while it was read", false;
+    zip.wrote(two.size);
     if (!zip.add("xl/worksheets/sheet2.xml", columnsSheet()) || !zip.add("xl/worksheets/sheet3.xml", balanceSheet(rows)) ||
         !zip.finish())
         return why = "the workbook would pass the 4 GB a zip holds without its 64-bit extension", false;
