@@ -6,6 +6,7 @@
 # the menu entry opening the sample and torvelin FILE opening that file.
 #   tests/package_test.sh BUILD_DIR
 set -uo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -122,14 +123,7 @@ fi
 if [ -e "$work/root/usr/bin/torvelin" ] && command -v Xvfb >/dev/null && command -v xdotool >/dev/null &&
    command -v import >/dev/null; then
   snap=$work/root/usr/bin/torvelin-snap
-  python3 - "$work/records/station 1941.VSs" <<'PY'
-import datetime, sys
-codes = ["MA", "DI", "WO", "DO", "VR", "ZA", "ZO"]
-with open(sys.argv[1], "w") as f:
-    for i in range(40):
-        d = datetime.date(1941, 6, 1) + datetime.timedelta(i)
-        f.write(("ZELV " + d.strftime("%Y%m%d") + " " + codes[d.weekday()] + "  " + str(i * 11 % 300).rjust(4)).ljust(96))
-PY
+  write_days "$work/records/station 1941.VSs" 11
   trap 'kill $viewer_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
   # Runs COMMAND in an empty folder (as a menu does, from the home folder) and
   # shows its window through the language screen and the menu to the listing,
@@ -141,12 +135,7 @@ PY
     "$snap" --data "$data" --out "$work/snap-$tag" --scale 2 --keys "enter enter enter down down down down down" \
       >/dev/null || fail "torvelin-snap on $data"
     # A display of its own: keys of the viewer before cannot reach this one.
-    rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
-    xvfb_pid=$!
-    for i in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    [ -s "$work/display" ] || fail "Xvfb did not start"
-    export DISPLAY=:$(head -n1 "$work/display")
+    start_xvfb
     (cd "$work/empty" && exec "$@") >"$work/viewer.log" 2>&1 &
     viewer_pid=$!
     wid=$(timeout 20 xdotool search --sync --pid $viewer_pid --name "Zelvantor data presentation" | head -n1)

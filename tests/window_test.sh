@@ -2,6 +2,7 @@
 # The real SDL window under Xvfb: keys sent with xdotool, the window's pixels
 # compared with torvelin-snap's frame for the same keys at the window's scale.
 set -uo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 viewer=$1 snap=$2
 for tool in Xvfb xdotool import compare; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -12,14 +13,7 @@ viewer_pid=""
 xvfb_pid=""
 
 # A small observation file: 40 dated days.
-python3 - "$work/TORVELIN.VSs" <<'PY'
-import datetime, sys
-codes = ["MA", "DI", "WO", "DO", "VR", "ZA", "ZO"]
-with open(sys.argv[1], "w") as f:
-    for i in range(40):
-        d = datetime.date(1941, 6, 1) + datetime.timedelta(i)
-        f.write(("ZELV " + d.strftime("%Y%m%d") + " " + codes[d.weekday()] + "  " + str(i * 7 % 300).rjust(4)).ljust(96))
-PY
+write_days "$work/TORVELIN.VSs" 7
 
 # The window of viewer PID, once it is there. Windows of an earlier viewer
 # may vanish while xdotool looks at them (it then says BadWindow): look again.
@@ -34,14 +28,7 @@ window_of() {
   return 1
 }
 
-# Xvfb picks a free display itself (other tests start theirs at the same
-# time), and does not reset between viewers (a reset refuses connections).
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
-xvfb_pid=$!
-for i in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-for i in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb
 
 (cd "$work" && exec "$viewer") >"$work/viewer.log" 2>&1 &
 viewer_pid=$!

@@ -9,6 +9,7 @@
 # the file type (wine's HKEY_CLASSES_ROOT holds only the machine's classes).
 #   tests/wine_install_test.sh SETUP.exe TORVELIN-SNAP WINEPREFIX VERSION
 set -uo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 setup=$1 snap=$2 prefix=$(cd "$3" && pwd) version=$4
 here=$(cd "$(dirname "$0")" && pwd)
 for tool in wine Xvfb xdotool import python3; do
@@ -51,14 +52,7 @@ leftovers() {
 # A file of 40 days that is not the sample, in a folder with a blank in its name.
 mkdir "$work/my records"
 file="$work/my records/station 1941.VSs"
-python3 - "$file" <<'PY'
-import datetime, sys
-codes = ["MA", "DI", "WO", "DO", "VR", "ZA", "ZO"]
-with open(sys.argv[1], "w") as f:
-    for i in range(40):
-        d = datetime.date(1941, 6, 1) + datetime.timedelta(i)
-        f.write(("ZELV " + d.strftime("%Y%m%d") + " " + codes[d.weekday()] + "  " + str(i * 13 % 300).rjust(4)).ljust(96))
-PY
+write_days "$file" 13
 scale=2
 "$snap" --data "$file" --out "$work/snap" --scale $scale --keys "enter enter enter down down down down down" >"$work/snap.log" 2>&1 ||
   { cat "$work/snap.log"; fail "torvelin-snap"; }
@@ -81,15 +75,6 @@ rm -rf "$prefix/drive_c/Program Files/torvelin" "$prefix"/drive_c/users/*/AppDat
 path_before=$(reg_value 'HKCU\Environment' Path)
 
 # A display of its own for each window: keys typed into one cannot reach the next.
-new_display() {
-  [ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null && wait $xvfb_pid 2>/dev/null
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
-  xvfb_pid=$!
-  for i in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-  export DISPLAY=:$(head -n1 "$work/display")
-}
 
 # Shows window WID's client area until it equals frame N of the headless run
 # (language screen, menu, listing, menu, the menu's entries down to the
@@ -117,7 +102,7 @@ match() {
 open_and_compare() {
   local tag=$1
   shift
-  new_display
+  start_xvfb
   "$@" >"$work/viewer.out" 2>&1 &
   viewer_pid=$!
   local wid
@@ -180,7 +165,7 @@ open_and_compare user wine "$exe" "$(winpath "$file")"
 # from a Command Prompt.
 out=$(timeout 60 wine "$dir/torvelin-data.exe" </dev/null 2>&1 | tr -d '\r')
 [[ "$out" == *"no command given"* ]] || fail "torvelin-data.exe without a console of its own said '$out'"
-new_display
+start_xvfb
 timeout 60 wine start /wait "$(winpath "$dir/torvelin-data.exe")" &
 data_pid=$!
 console=$(timeout 30 xdotool search --sync --name 'torvelin-data\.exe$' | head -n1)

@@ -5,6 +5,7 @@
 # missing file gives its message on stderr and status 1, or, with no stderr
 # at all, in a message box.
 set -uo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 viewer=$1 snap=$2 prefix=$3 data_tool=$4
 for tool in wine Xvfb xdotool xclip import compare python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -26,22 +27,9 @@ cleanup() {
 trap cleanup EXIT
 
 # A small observation file: 40 dated days.
-python3 - "$work/TORVELIN.VSs" <<'PY'
-import datetime, sys
-codes = ["MA", "DI", "WO", "DO", "VR", "ZA", "ZO"]
-with open(sys.argv[1], "w") as f:
-    for i in range(40):
-        d = datetime.date(1941, 6, 1) + datetime.timedelta(i)
-        f.write(("ZELV " + d.strftime("%Y%m%d") + " " + codes[d.weekday()] + "  " + str(i * 7 % 300).rjust(4)).ljust(96))
-PY
+write_days "$work/TORVELIN.VSs" 7
 
-# Xvfb picks a free display itself (other tests start theirs at the same time).
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
-xvfb_pid=$!
-for i in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-for i in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb
 
 (cd "$work" && exec wine "$viewer") >"$work/viewer.out" 2>"$work/viewer.err" &
 viewer_pid=$!
@@ -62,12 +50,15 @@ top=$((HEIGHT - ch - left))
 [ $left -ge 0 ] && [ $top -ge 0 ] || { echo "FAIL: the window is ${WIDTH}x$HEIGHT, smaller than ${cw}x$ch"; exit 1; }
 
 # Shows the client area until it equals frame N of the headless run, or gives up.
+shows() {
+  import -window "$wid" -crop "${cw}x${ch}+${left}+${top}" +repage "$work/shot-$2.png" 2>/dev/null
+  diff=$(compare -metric AE "$work/shot-$2.png" "$1" null: 2>&1)
+  [ "$diff" = "0" ]
+}
 match() {
   local frame=$1 tag=$2
   for i in $(seq 100); do
-    import -window "$wid" -crop "${cw}x${ch}+${left}+${top}" +repage "$work/shot-$tag.png" 2>/dev/null
-    diff=$(compare -metric AE "$work/shot-$tag.png" "$frame" null: 2>&1)
-    [ "$diff" = "0" ] && return 0
+    shows "$frame" "$tag" && return 0
     sleep 0.1
   done
   mkdir -p test-frames
@@ -75,6 +66,22 @@ match() {
   echo "FAIL: the window differs from $(basename "$frame") in $diff pixels after '$tag';" \
        "screenshot saved as test-frames/wine-window-$tag.png"
   exit 1
+}
+
+# A character the display's keyboard map lacks (é, €, an emoji): xdotool puts
+# it on a spare key code and takes it off again at once, and on a loaded
+# machine wine may read the key only after that and see no character. A key
+# lost so (the window still shows the frame before it) is typed once more;
+# any other difference fails as in match.
+char_key() {
+  local key=$1 frame=$2 tag=$3 before=$4
+  xdotool key "$key"
+  for i in $(seq 50); do
+    shows "$frame" "$tag" && return 0
+    sleep 0.1
+  done
+  shows "$before" "$tag-before" && xdotool key "$key"
+  match "$frame" "$tag"
 }
 
 # The close button: what the window manager sends when it is clicked.
@@ -123,14 +130,14 @@ kill -0 $viewer_pid 2>/dev/null || { echo "FAIL: the viewer ended on close or Al
 # (a Ctrl+arrow is not an arrow): listing and menu in turn.
 xdotool key Home; match "$work/snap/frame-010.png" home
 xdotool key ctrl+Right; match "$work/snap/frame-011.png" ctrl-right
-xdotool key eacute; match "$work/snap/frame-012.png" e-acute
+char_key eacute "$work/snap/frame-012.png" e-acute "$work/snap/frame-011.png"
 xdotool key F1; match "$work/snap/frame-013.png" f1
 xdotool key Tab; match "$work/snap/frame-014.png" tab
 xdotool key ctrl+Left; match "$work/snap/frame-015.png" ctrl-left
 # Characters code page 437 lacks confirm as '?': one beyond 16 bits (it
 # comes as two WM_CHARs) and the euro sign.
-xdotool key U1F600; match "$work/snap/frame-016.png" emoji
-xdotool key U20AC; match "$work/snap/frame-017.png" euro
+char_key U1F600 "$work/snap/frame-016.png" emoji "$work/snap/frame-015.png"
+char_key U20AC "$work/snap/frame-017.png" euro "$work/snap/frame-016.png"
 # Entry 6 ends the program with status 0.
 for k in Down Down Down Down Down Return; do xdotool key $k; sleep 0.5; done
 for i in $(seq 100); do kill -0 $viewer_pid 2>/dev/null || break; sleep 0.1; done
