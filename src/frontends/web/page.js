@@ -206,7 +206,7 @@
   // Each text stands in its three languages side by side, Dutch, English and
   // German, so that a missing or changed translation shows at once.
   class Said { constructor(nl, en, de) { this.texts = [nl, en, de]; } }
-  const say = (nl, en, de) => new Said(nl, en, de);
+  const texts = (nl, en, de) => new Said(nl, en, de);
   function inLanguage(tree, i) {
     if (tree instanceof Said) return tree.texts[i];
     if (Array.isArray(tree)) return tree.map((t) => inLanguage(t, i));
@@ -216,43 +216,43 @@
     return tree;
   }
   const TEXTS = {
-    lang: say('nl', 'en', 'de'),
+    lang: texts('nl', 'en', 'de'),
     screens: {
-      language: say('Taalkeuze', 'Language choice', 'Sprachwahl'),
-      menu: say('Hoofdmenu', 'Main menu', 'Hauptmenü'),
-      listing: say('Lijst van de waarnemingen', 'Listing of the observations', 'Liste der Beobachtungen'),
-      operation: say('Grafiek van het lysimeterbedrijf', 'Lysimeter operation chart', 'Betriebsgrafik der Lysimeter'),
-      balance: say('Waterhuishouding van de lysimeters', 'Water balance of the lysimeters', 'Wasserhaushalt der Lysimeter'),
-      piezometers: say('Peilbuizen A, B en C buiten de bakken', 'Piezometers A, B and C outside the tanks',
+      language: texts('Taalkeuze', 'Language choice', 'Sprachwahl'),
+      menu: texts('Hoofdmenu', 'Main menu', 'Hauptmenü'),
+      listing: texts('Lijst van de waarnemingen', 'Listing of the observations', 'Liste der Beobachtungen'),
+      operation: texts('Grafiek van het lysimeterbedrijf', 'Lysimeter operation chart', 'Betriebsgrafik der Lysimeter'),
+      balance: texts('Waterhuishouding van de lysimeters', 'Water balance of the lysimeters', 'Wasserhaushalt der Lysimeter'),
+      piezometers: texts('Peilbuizen A, B en C buiten de bakken', 'Piezometers A, B and C outside the tanks',
                        'Pegelrohre A, B und C außerhalb der Behälter'),
-      wells: say('Duinputten W116 en W194', 'Dune wells W116 and W194', 'Dünenbrunnen W116 und W194'),
+      wells: texts('Duinputten W116 en W194', 'Dune wells W116 and W194', 'Dünenbrunnen W116 und W194'),
     },
     languages: ['Nederlands', 'English', 'Deutsch'],
-    stop: say('Stoppen', 'Stop', 'Beenden'),
+    stop: texts('Stoppen', 'Stop', 'Beenden'),
     // The command bar's cells, left to right.
     cells: [
-      say('4 jaar terug', 'back 4 years', '4 Jahre zurück'), say('1 jaar terug', 'back 1 year', '1 Jahr zurück'),
-      say('3 maanden terug', 'back 3 months', '3 Monate zurück'), say('23 dagen terug', 'back 23 days', '23 Tage zurück'),
-      '', say('STOP', 'STOP', 'HALT'), '',
-      say('23 dagen verder', 'on 23 days', '23 Tage vor'), say('3 maanden verder', 'on 3 months', '3 Monate vor'),
-      say('1 jaar verder', 'on 1 year', '1 Jahr vor'), say('4 jaar verder', 'on 4 years', '4 Jahre vor'),
+      texts('4 jaar terug', 'back 4 years', '4 Jahre zurück'), texts('1 jaar terug', 'back 1 year', '1 Jahr zurück'),
+      texts('3 maanden terug', 'back 3 months', '3 Monate zurück'), texts('23 dagen terug', 'back 23 days', '23 Tage zurück'),
+      '', texts('STOP', 'STOP', 'HALT'), '',
+      texts('23 dagen verder', 'on 23 days', '23 Tage vor'), texts('3 maanden verder', 'on 3 months', '3 Monate vor'),
+      texts('1 jaar verder', 'on 1 year', '1 Jahr vor'), texts('4 jaar verder', 'on 4 years', '4 Jahre vor'),
     ],
     views: {
-      listing: [say('lysimeterkolommen', 'lysimeter columns', 'Lysimeterspalten'),
-                say('peilbuis- en putkolommen', 'piezometer and well columns', 'Pegelrohr- und Brunnenspalten')],
-      tanks: [say('lysimeters 1 en 4', 'lysimeters 1 and 4', 'Lysimeter 1 und 4'),
-              say('lysimeters 2 en 3', 'lysimeters 2 and 3', 'Lysimeter 2 und 3')],
+      listing: [texts('lysimeterkolommen', 'lysimeter columns', 'Lysimeterspalten'),
+                texts('peilbuis- en putkolommen', 'piezometer and well columns', 'Pegelrohr- und Brunnenspalten')],
+      tanks: [texts('lysimeters 1 en 4', 'lysimeters 1 and 4', 'Lysimeter 1 und 4'),
+              texts('lysimeters 2 en 3', 'lysimeters 2 and 3', 'Lysimeter 2 und 3')],
     },
-    highlighted: say('Gemarkeerd', 'Highlighted', 'Markiert'),
-    days: say('Dagen %1 tot en met %2', 'Days %1 to %2', 'Tage %1 bis %2'),
-    page: say('lijstpagina vanaf %1', 'listing page from %1', 'Listenseite ab %1'),
-    intro: say('Het dagelijkse register van een lysimeterstation, als lijst en als grafiek.',
+    highlighted: texts('Gemarkeerd', 'Highlighted', 'Markiert'),
+    days: texts('Dagen %1 tot en met %2', 'Days %1 to %2', 'Tage %1 bis %2'),
+    page: texts('lijstpagina vanaf %1', 'listing page from %1', 'Listenseite ab %1'),
+    intro: texts('Het dagelijkse register van een lysimeterstation, als lijst en als grafiek.',
                'The daily record of a lysimeter station, listed and charted.',
                'Das tägliche Register einer Lysimeterstation, als Liste und als Grafik.'),
-    howto: say('Pijltoetsen verplaatsen de gele markering, <kbd>Enter</kbd> kiest.',
+    howto: texts('Pijltoetsen verplaatsen de gele markering, <kbd>Enter</kbd> kiest.',
                'Arrow keys move the yellow highlight, <kbd>Enter</kbd> chooses.',
                'Pfeiltasten bewegen die gelbe Markierung, <kbd>Enter</kbd> wählt.'),
-    leave: say('Zolang het beeld de toetsen heeft, is ook <kbd>Tab</kbd> van de viewer; <kbd>Ctrl</kbd>+<kbd>.</kbd> verlaat het.',
+    leave: texts('Zolang het beeld de toetsen heeft, is ook <kbd>Tab</kbd> van de viewer; <kbd>Ctrl</kbd>+<kbd>.</kbd> verlaat het.',
                "While the picture has the keys, <kbd>Tab</kbd> too is the viewer's; <kbd>Ctrl</kbd>+<kbd>.</kbd> leaves it.",
                'Solange das Bild die Tasten hat, gehört auch <kbd>Tab</kbd> dem Betrachter; <kbd>Strg</kbd>+<kbd>.</kbd> verlässt es.'),
   };
