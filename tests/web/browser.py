@@ -9,6 +9,7 @@ import socketserver
 import tempfile
 import threading
 import time
+import traceback
 
 CHROMIUM_FLAGS = [
     "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -106,3 +107,46 @@ def canvas_rgba(driver):
         for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
         return btoa(s);""")
     return base64.b64decode(b64)
+
+
+class Failure(Exception):
+    """A check that failed, said in its own words (no traceback)."""
+
+
+class Checks:
+    """Runs named checks one after another, says each as ok (with its time and
+    what it returned) or FAIL (with why), and at the end how many failed."""
+
+    def __init__(self, kind):
+        self.kind = kind
+        self.failures = []
+        self.started = time.monotonic()
+
+    def __call__(self, what, fn, *a):
+        t = time.monotonic()
+        try:
+            result = fn(*a)
+            print("ok    %-62s %5.1f s %s" % (what, time.monotonic() - t, "" if result is None else result))
+        except Exception as e:  # noqa: BLE001
+            detail = str(e) if isinstance(e, Failure) else traceback.format_exc()
+            print("FAIL  %s: %s" % (what, detail))
+            self.failures.append(what)
+
+    def end(self):
+        took = time.monotonic() - self.started
+        print("%d checks failed, %.1f s" % (len(self.failures), took) if self.failures
+              else "all %s checks passed, %.1f s" % (self.kind, took))
+        return 1 if self.failures else 0
+
+
+def site_copy(site, work, files):
+    """The site as built, copied into work/site with the test's files beside
+    it: the copy's folder and the files' paths by name."""
+    copy = os.path.join(work, "site")
+    shutil.copytree(site, copy)
+    paths = {}
+    for name, data in files.items():
+        paths[name] = os.path.join(copy, name)
+        with open(paths[name], "wb") as f:
+            f.write(data)
+    return copy, paths

@@ -22,7 +22,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
@@ -138,8 +137,7 @@ def selenium_key(token):
 
 # ---- checks ---------------------------------------------------------------------
 
-class Failure(Exception):
-    pass
+Failure = browser.Failure
 
 
 FRAMES_DIR = os.path.abspath("test-frames")
@@ -572,28 +570,11 @@ def main():
         if not os.path.exists(os.path.join(args.site, f)):
             print("%s has no %s: run make web first" % (args.site, f))
             return 1
-    started = time.monotonic()
-    failures = []
+    check = browser.Checks("browser")
     work = tempfile.mkdtemp(prefix="torvelin-web-test-")
     try:
         # The site as built, with the test's files beside it.
-        site = os.path.join(work, "site")
-        shutil.copytree(args.site, site)
-        paths = {}
-        for name, data in FILES.items():
-            paths[name] = os.path.join(site, name)
-            with open(paths[name], "wb") as f:
-                f.write(data)
-
-        def check(what, fn, *a):
-            t = time.monotonic()
-            try:
-                result = fn(*a)
-                print("ok    %-62s %5.1f s %s" % (what, time.monotonic() - t, "" if result is None else result))
-            except Exception as e:  # noqa: BLE001
-                detail = str(e) if isinstance(e, Failure) else traceback.format_exc()
-                print("FAIL  %s: %s" % (what, detail))
-                failures.append(what)
+        site, paths = browser.site_copy(args.site, work, FILES)
 
         check("numbers at the ends of a double, in the browser build", check_numbers, args.numbers)
         with browser.serve(site) as base, browser.chromium() as driver:
@@ -614,9 +595,7 @@ def main():
             check("the canvas is sharp at scale 2 and fits the window again", check_sharp_at_scale_2, base)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print("%d checks failed, %.1f s" % (len(failures), time.monotonic() - started) if failures
-          else "all browser checks passed, %.1f s" % (time.monotonic() - started))
-    return 1 if failures else 0
+    return check.end()
 
 
 if __name__ == "__main__":

@@ -22,7 +22,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
@@ -417,25 +416,10 @@ def main():
         return 1
     with open(args.axe) as f:
         axe_js = f.read()
-    started = time.monotonic()
-    failures = []
+    check = browser.Checks("page")
     work = tempfile.mkdtemp(prefix="torvelin-page-test-")
     try:
-        site = os.path.join(work, "site")
-        shutil.copytree(args.site, site)
-        for name, data in bt.FILES.items():
-            with open(os.path.join(site, name), "wb") as f:
-                f.write(data)
-
-        def check(what, fn, *a):
-            t = time.monotonic()
-            try:
-                result = fn(*a)
-                print("ok    %-62s %5.1f s %s" % (what, time.monotonic() - t, "" if result is None else result))
-            except Exception as e:  # noqa: BLE001
-                detail = str(e) if isinstance(e, Failure) else traceback.format_exc()
-                print("FAIL  %s: %s" % (what, detail))
-                failures.append(what)
+        site, _ = browser.site_copy(args.site, work, bt.FILES)
 
         with browser.serve(site) as base:
             check("every screen size: all in view, frames unchanged", check_viewports, base, args.snap, work)
@@ -447,9 +431,7 @@ def main():
         check("description, table, Copy and Save picture", check_take_away, site, args.snap, args.data_tool, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print("%d checks failed, %.1f s" % (len(failures), time.monotonic() - started) if failures
-          else "all page checks passed, %.1f s" % (time.monotonic() - started))
-    return 1 if failures else 0
+    return check.end()
 
 
 if __name__ == "__main__":
