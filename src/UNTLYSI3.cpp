@@ -87,8 +87,8 @@ void BALKSCHALEN(int16_t XX, int16_t YY, int32_t REGEN, int32_t DRAINTEKST) {
 
 // The day's drain of the four tanks and their combined drain (3 * tank 1 +
 // tanks 2, 3 and 4) / 6, formed as the sum of the four and then
-// (2 * tank 1 + sum) / 6; then the day's bars.
-void DRAINBALKEN(DRAINDAG& W, int16_t YY) {
+// (2 * tank 1 + sum) / 6.
+void LEESDRAIN(DRAINDAG& W) {
     for (int K = 1; K <= 4; ++K) {
         W.POS = static_cast<int16_t>(UNTLYSI0::POSNN(K));
         W.DRAIN[K] = GETAL(W.POS, 4);
@@ -96,8 +96,10 @@ void DRAINBALKEN(DRAINDAG& W, int16_t YY) {
     double SOM = 0;
     for (int K = 1; K <= 4; ++K) SOM += W.DRAIN[K];
     W.DRAIN[5] = (2 * W.DRAIN[1] + SOM) / 6;
-    STAVEN(W, YY, W.DRAIN[5] * SCHAAL / 10);
 }
+
+// The day's bars: the combined drain at a tenth of the rainfall's scale.
+void BALKEN(DRAINDAG& W, int16_t YY) { STAVEN(W, YY, W.DRAIN[5] * SCHAAL / 10); }
 
 // ---------------------------------------------------------------------------
 // The piezometer chart of PEILBUIZENABC: piezometers A, B and C outside the
@@ -130,13 +132,15 @@ void MAAKPLAAT(int16_t YY) {
     BALKSCHALEN(W.XX, YY, YY - 90, YY + 92);
 
     DAGEN(W, LAATSTE, YY, YY + 86, EOFDX, [&] {
+        LEESDRAIN(W);
         W.PEILDAG = VELD(66, 1) == "9";
-        DRAINBALKEN(W, YY);
-        if (W.PEILDAG) {
+        if (W.PEILDAG)
             for (int K = 1; K <= 3; ++K) {
                 W.POS = static_cast<int16_t>(UNTLYSI0::POSPBUIT(K));
                 W.PEILB[K] = GETAL(W.POS, 4);
             }
+        BALKEN(W, YY);
+        if (W.PEILDAG) {
             W.YP1 = PEILLETTER(YY, NAP, W.PEILB[1]);
             W.YP2 = PEILLETTER(YY, NAP, W.PEILB[2]);
             W.YP3 = PEILLETTER(YY, NAP, W.PEILB[3]);
@@ -202,9 +206,10 @@ void MAAKPLAAT(int16_t YY) {
     BALKSCHALEN(W.XX, YY, REGENSTREEP(YY, 4) - 17, DRAINSTREEP(YY, 4) + 11);
 
     DAGEN(W, LAATSTE, YY, YY + 86, EOFDX, [&] {
+        LEESDRAIN(W);
         W.PEILB[1] = PUT(UNTLYSI0::POSW116);
         W.PEILB[2] = PUT(UNTLYSI0::POSW194);
-        DRAINBALKEN(W, YY);
+        BALKEN(W, YY);
         if (W.PEILB[1] != NIETGELEZEN) {
             W.YP1 = PEILLETTER(YY, NAP, W.PEILB[1]);
             OutTextXY(W.XX - 3, W.YP1, "v");
