@@ -103,28 +103,4 @@ void SCHALEN(int16_t XX, int32_t YY, int VAN) {
     }
 }
 
-void STAVEN(DAGWAARDEN& W, int32_t YY, double DRAINPIXELS) {
-    W.YRC = YY - AFRONDEN(W.RZEL * SCHAAL);
-    W.YDR = YY + 10 + AFRONDEN(DRAINPIXELS);
-    Bar(W.XX + 1, W.YRC, W.XX + DX - 1, YY);
-    Bar(W.XX + 1, YY + 10, W.XX + DX - 1, W.YDR);
-}
-
-void KALENDER(int16_t XX, int32_t YY, int32_t ONDER, int16_t EOFDX) {
-    SetLineStyle(SolidLn, 0, 1);
-    if (VELD(UNTLYSI0::POSWEEKDAG, 2) == "ZO") Line(XX + 3, YY + 5, XX + 3, YY + 10);
-    const std::string_view VLAG = VELD(UNTLYSI0::POSRVLAG, 1);
-    if (VLAG > "4" && VLAG < "8") OutTextXY(XX, YY + 2, "*");
-    if (VELD(UNTLYSI0::POSDAG, 2) == "01") {
-        SetLineStyle(DottedLn, 0, 1);
-        Line(XX, YY - 79, XX, ONDER);
-        OutTextXY(XX + 2, YY - 79, VELD(UNTLYSI0::POSMAAND, 4));
-    }
-    if (UNTLYSI0::EINDE()) {
-        SetLineStyle(DottedLn, 0, 1);
-        Line(XX + DX, YY - 79, XX + DX, ONDER);
-        OutTextXY(XX + EOFDX, YY - 79, "eof");
-    }
-}
-
 }  // namespace UNTGRAFIEK

@@ -91,14 +91,35 @@ int32_t DRAINSTREEP(int32_t YY, int K);
 // up to YY, the drain from YY + 10 down to YDR, DRAINPIXELS below the line.
 // A value of 0 still fills the line's row; a bar whose length rounds below 0
 // gives reversed corners and is not drawn. Sets YRC and YDR.
-void STAVEN(DAGWAARDEN& W, int32_t YY, double DRAINPIXELS);
+inline void STAVEN(DAGWAARDEN& W, int32_t YY, double DRAINPIXELS) {
+    W.YRC = YY - UNTGRAPHICS::AFRONDEN(W.RZEL * SCHAAL);
+    W.YDR = YY + 10 + UNTGRAPHICS::AFRONDEN(DRAINPIXELS);
+    WinGraph::Bar(W.XX + 1, W.YRC, W.XX + DX - 1, YY);
+    WinGraph::Bar(W.XX + 1, YY + 10, W.XX + DX - 1, W.YDR);
+}
 
-// The calendar marks of the day in column XX, after the chart's own marks: a
+// The calendar marks of the day in column XX, after the chart's own marks (here,
+// as STAVEN, so that the day loop of every chart keeps them inline): a
 // Sunday tick between the base lines, a "*" for rainfall flags 5 to 7, a
 // dotted line from YY - 79 down to ONDER with yymm at the first of a month,
 // and after the last record of the file a dotted line on the next column's
 // edge with "eof" EOFDX pixels right of the day's column.
-void KALENDER(int16_t XX, int32_t YY, int32_t ONDER, int16_t EOFDX);
+inline void KALENDER(int16_t XX, int32_t YY, int32_t ONDER, int16_t EOFDX) {
+    WinGraph::SetLineStyle(WinGraph::SolidLn, 0, 1);
+    if (UNTLYSI0::VELD(UNTLYSI0::POSWEEKDAG, 2) == "ZO") WinGraph::Line(XX + 3, YY + 5, XX + 3, YY + 10);
+    const std::string_view VLAG = UNTLYSI0::VELD(UNTLYSI0::POSRVLAG, 1);
+    if (VLAG > "4" && VLAG < "8") WinGraph::OutTextXY(XX, YY + 2, "*");
+    if (UNTLYSI0::VELD(UNTLYSI0::POSDAG, 2) == "01") {
+        WinGraph::SetLineStyle(WinGraph::DottedLn, 0, 1);
+        WinGraph::Line(XX, YY - 79, XX, ONDER);
+        WinGraph::OutTextXY(XX + 2, YY - 79, UNTLYSI0::VELD(UNTLYSI0::POSMAAND, 4));
+    }
+    if (UNTLYSI0::EINDE()) {
+        WinGraph::SetLineStyle(WinGraph::DottedLn, 0, 1);
+        WinGraph::Line(XX + DX, YY - 79, XX + DX, ONDER);
+        WinGraph::OutTextXY(XX + EOFDX, YY - 79, "eof");
+    }
+}
 
 // The days of a chart, one column each from W.XX on, until W.TELLER reaches
 // LAATSTE or the file ends, drawn in Yellow: each record is read and its
