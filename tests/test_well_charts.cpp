@@ -359,9 +359,17 @@ TEST(WellCharts, WindowStartsAtRecordZeroAndEndsAtTheFileWithEof) {
         EXPECT_TRUE(tv::boxIs(f, 419, YY, 423, YY, Yellow));   // record 92
         EXPECT_TRUE(tv::boxIs(f, 425, YY, 429, YY, LightGray));  // nothing after it
         EXPECT_TRUE(tv::textAt(f, 426, YY - 79, "eof", Yellow));
-        EXPECT_GT(tv::count(f, 424, YY - 79, 424, YY + 9, Yellow), 30);
         EXPECT_EQ(tv::count(f, 424, YY + 87, 424, YY + 120, Yellow), 0);
-        for (int x : {46, 232, 418}) EXPECT_GT(tv::count(f, x, YY - 79, x, YY - 1, Yellow), 30) << "month line " << x;
+        // The end line and the month lines, dotted, reach across the drain band
+        // down to its 40 mm tick (YY + 86) and no further (the drain's heading
+        // stands over x = 46 from YY + 92 on).
+        for (int x : {424, 46, 232, 418}) {
+            SCOPED_TRACE(x == 424 ? "end line" : "month line at x = " + std::to_string(x));
+            EXPECT_GT(tv::count(f, x, YY - 79, x, YY - 1, Yellow), 30);
+            EXPECT_GT(tv::count(f, x, YY + 11, x, YY + 86, Yellow), 30);
+            EXPECT_GT(tv::count(f, x, YY + 80, x, YY + 86, Yellow), 2);
+            EXPECT_EQ(tv::count(f, x, YY + 87, x, YY + 91, Yellow), 0);
+        }
         EXPECT_TRUE(tv::textAt(f, 48, YY - 79, "4107", Yellow));
         EXPECT_TRUE(tv::textAt(f, 420, YY - 79, "4109", Yellow));
         // "+4jr" again: held back at the same page with another beep.
