@@ -60,6 +60,13 @@ const Series* seriesAt(int p, bool& isFlag) {
     return nullptr;
 }
 
+// The places a series' text moves its decimal point (447 tenths of a mm are
+// 44.7 mm), and its unit: "mm", "cm NAP", or "" for the tank piezometers (as read).
+int shiftOf(const Series& s) { return s.kind == Kind::Rain ? 1 : s.kind == Kind::Drain ? 2 : 0; }
+std::string unitOf(const Series& s) { return shiftOf(s) ? "mm" : s.kind == Kind::TankPb ? "" : "cm NAP"; }
+// The same after a value: " mm", " cm NAP" or nothing.
+std::string spacedUnit(const Series& s) { return s.kind == Kind::TankPb ? "" : " " + unitOf(s); }
+
 // The name of the field at position p of a record, as the report's field column gives it.
 std::string fieldAt(int p) {
     if (p >= POSDATUM && p < POSDATUM + 8) return "date";
@@ -97,7 +104,8 @@ struct Finding {
         if (kind == LAYOUT)
             std::snprintf(head, sizeof head, "%-8s ", KINDNAME[kind]);
         else if (from == to)
-            std::snprintf(head, sizeof head, "%-8s record %ld (%s) pos %d: ", KINDNAME[kind], record, dateLabel.c_str(), from);
+            std::snprintf(head, sizeof head, "%-8s record %ld (%s) pos %d: ", KINDNAME[kind], record, dateLabel.c_str(),
+                          from);
         else
             std::snprintf(head, sizeof head, "%-8s record %ld (%s) pos %d-%d: ", KINDNAME[kind], record,
                           dateLabel.c_str(), from, to);
@@ -183,13 +191,13 @@ struct Report {
         f.to = p2;
         f.field = fieldAt(p1);
         f.raw = std::string(rec.substr(static_cast<size_t>(p1 - 1), static_cast<size_t>(p2 - p1 + 1)));
-            bool isFlag = false;
+        bool isFlag = false;
         const Series* s = seriesAt(p1, isFlag);
         if (s && !isFlag && f.field == s->name) {
             const std::string_view t = rec.substr(static_cast<size_t>(s->pos - 1), 4);
             if (ISGETAL(t)) {
-                f.value = exactDecimal(t, s->kind == Kind::Rain ? 1 : s->kind == Kind::Drain ? 2 : 0);
-                f.unit = s->kind == Kind::Rain || s->kind == Kind::Drain ? "mm" : s->kind == Kind::TankPb ? "" : "cm NAP";
+                f.value = exactDecimal(t, shiftOf(*s));
+                f.unit = unitOf(*s);
             }
         }
         return f;
@@ -222,9 +230,7 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
     // 1.2 mm (" 120").
     auto inUnits = [](const Series& s, std::string_view t) {
         if (!ISGETAL(t)) return quoted(t);
-        const int shift = s.kind == Kind::Rain ? 1 : s.kind == Kind::Drain ? 2 : 0;
-        const char* unit = shift ? " mm" : s.kind == Kind::TankPb ? "" : " cm NAP";
-        return exactDecimal(t, shift) + unit + " (" + quoted(t) + ")";
+        return exactDecimal(t, shiftOf(s)) + spacedUnit(s) + " (" + quoted(t) + ")";
     };
 
     std::string_view rec;
@@ -246,7 +252,10 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
             const unsigned char c = static_cast<unsigned char>(at(rec, p));
             if (c < 32 || c == 127) {
                 if (c == '\n' || c == '\r') lineBreaks = true;
-                R.add(CONTROL, p, p, [&] { return Said{"control character " + quoted(rec.substr(static_cast<size_t>(p - 1), 1)) + " in the record"}; });
+                R.add(CONTROL, p, p, [&] {
+                    return Said{"control character " + quoted(rec.substr(static_cast<size_t>(p - 1), 1)) +
+                                " in the record"};
+                });
                 break;
             }
         }
@@ -285,20 +294,25 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
             const char fl = at(rec, s.flag);
             const bool blank = isBlank(t);
             const bool isnum = !blank && ISGETAL(t);
-            const std::string what = s.what;
             if (!blank && !isnum)
-                R.add(NUMBER, s.pos, s.pos + 3, [&] { return Said{what + " " + quoted(t) + " is not a number", "the screens show it as 0"}; });
+                R.add(NUMBER, s.pos, s.pos + 3, [&] {
+                    return Said{std::string(s.what) + " " + quoted(t) + " is not a number", "the screens show it as 0"};
+                });
 
             // Flags.
             const bool digit = fl >= '0' && fl <= '9';
             if (s.kind == Kind::Rain || s.kind == Kind::Drain) {
                 if (!digit && fl != ' ')
-                    R.add(FLAG, s.flag, s.flag, [&] { return Said{std::string(s.kind == Kind::Rain ? "rainfall flag " : "operation flag of ") +
+                    R.add(FLAG, s.flag, s.flag, [&] {
+                        return Said{std::string(s.kind == Kind::Rain ? "rainfall flag " : "operation flag of ") +
                                     (s.kind == Kind::Rain ? "" : std::string(s.name) + " ") +
-                                    quoted(std::string_view(&fl, 1)) + " is neither a digit nor blank"}; });
+                                    quoted(std::string_view(&fl, 1)) + " is neither a digit nor blank"};
+                    });
             } else if (fl != '9' && fl != ' ') {
-                R.add(FLAG, s.flag, s.flag, [&] { return Said{std::string("reading flag of ") + s.name + " " + quoted(std::string_view(&fl, 1)) +
-                                " is neither \"9\" nor blank"}; });
+                R.add(FLAG, s.flag, s.flag, [&] {
+                    return Said{std::string("reading flag of ") + s.name + " " + quoted(std::string_view(&fl, 1)) +
+                                " is neither \"9\" nor blank"};
+                });
             }
 
             // Readings: a blank where a value belongs, a value where none is taken.
@@ -306,23 +320,39 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
             const bool drawn = s.kind == Kind::OuterPb ? at(rec, POSPBDAG) == '9' : tk;
             if (s.kind == Kind::Rain || s.kind == Kind::Drain) {
                 if (blank && s.kind == Kind::Rain)
-                    R.add(READING, s.pos, s.pos + 3, [] { return Said{"rainfall is blank", "the charts draw it as a dry day"}; });
+                    R.add(READING, s.pos, s.pos + 3, [] {
+                        return Said{"rainfall is blank", "the charts draw it as a dry day"};
+                    });
                 else if (blank && tk)
-                    R.add(READING, s.pos, s.pos + 3, [&] { return Said{what + " is blank without the flag 9 for a missing observation", "the charts draw it as 0"}; });
+                    R.add(READING, s.pos, s.pos + 3, [&] {
+                        return Said{std::string(s.what) + " is blank without the flag 9 for a missing observation",
+                                    "the charts draw it as 0"};
+                    });
                 if (!blank && !tk)
-                    R.add(READING, s.pos, s.flag, [&] { return Said{what + " holds " + inUnits(s, t) + " but its flag 9 says no observation",
-                             "the chart draws it, csv leaves it empty"}; });
+                    R.add(READING, s.pos, s.flag, [&] {
+                        return Said{
+                            std::string(s.what) + " holds " + inUnits(s, t) + " but its flag 9 says no observation",
+                            "the chart draws it, csv leaves it empty"};
+                    });
             } else {
                 if (blank && drawn)
-                    R.add(READING, s.pos, s.pos + 3, [&] { return Said{what + " is flagged as read but its field is blank", "the chart draws it at 0"}; });
+                    R.add(READING, s.pos, s.pos + 3, [&] {
+                        return Said{std::string(s.what) + " is flagged as read but its field is blank",
+                                    "the chart draws it at 0"};
+                    });
                 else if (blank && tk)
                     R.add(READING, s.pos, s.flag,
-                          [&] { return Said{what + " is flagged as read but its field is blank"}; });
+                          [&] { return Said{std::string(s.what) + " is flagged as read but its field is blank"}; });
                 if (!blank && !tk)
-                    R.add(READING, s.pos, s.flag, [&] { return Said{what + " holds " + inUnits(s, t) + " but is not flagged as read",
-                             "no chart draws it and csv leaves it empty"}; });
+                    R.add(READING, s.pos, s.flag, [&] {
+                        return Said{std::string(s.what) + " holds " + inUnits(s, t) + " but is not flagged as read",
+                                    "no chart draws it and csv leaves it empty"};
+                    });
                 if (tk && !drawn)
-                    R.add(READING, s.flag, s.flag, [&] { return Said{what + " is flagged as read but position 66 is not \"9\"", "the piezometer chart skips it"}; });
+                    R.add(READING, s.flag, s.flag, [&] {
+                        return Said{std::string(s.what) + " is flagged as read but position 66 is not \"9\"",
+                                    "the piezometer chart skips it"};
+                    });
             }
 
             // Values the charts draw off their scales.
@@ -331,14 +361,14 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
                 if (v < s.lo || v > s.hi)
                     R.add(SCALE, s.pos, s.pos + 3, [&] {
                         // In the unit of the series: 447 tenths are 44.7 mm.
-                        const int shift = s.kind == Kind::Rain ? 1 : s.kind == Kind::Drain ? 2 : 0;
-                        const std::string unit = shift ? " mm" : s.kind == Kind::TankPb ? "" : " cm NAP";
+                        const int shift = shiftOf(s);
+                        const std::string unit = spacedUnit(s);
                         auto bound = [&](double b) {
                             return (s.kind == Kind::OuterPb || s.kind == Kind::Well ? "+" : "") +
                                    exactDecimal(num(b), shift) + unit;
                         };
                         const bool negativeBar = (s.kind == Kind::Rain || s.kind == Kind::Drain) && v < 0;
-                        return Said{what + " " + exactDecimal(t, shift) + unit +
+                        return Said{std::string(s.what) + " " + exactDecimal(t, shift) + unit +
                                         (v < s.lo ? " lies below the chart's scale, which starts at " + bound(s.lo)
                                                   : " lies above the chart's scale, which ends at " + bound(s.hi)),
                                     negativeBar ? "no bar is drawn" : ""};

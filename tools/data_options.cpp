@@ -55,9 +55,7 @@ bool choose(const Option& self, const char* verb, const std::string* v, int& k, 
 
 const std::string NONE;
 
-bool takeHelp(const Option&, const std::string&, const std::string*, Options& o, std::string&) {
-    return o.help = true;
-}
+bool takeHelp(const Option&, const std::string&, const std::string*, Options& o, std::string&) { return o.help = true; }
 
 bool takeOutput(const Option&, const std::string& given, const std::string* v, Options& o, std::string& why) {
     if (!v || v->empty()) return why = "option " + given + " needs a file name", false;
@@ -126,7 +124,8 @@ bool takeAttr(const Option& self, const std::string&, const std::string* v, Opti
     const size_t eq = v ? v->find('=') : std::string::npos;
     if (eq == std::string::npos) return refuse(self, "takes NAME=VALUE", v, why);
     const std::string name = v->substr(0, eq);
-    if (!attrName(name)) return why = "--attr " + name + ": a name is a letter or _ and then letters, digits or _", false;
+    if (!attrName(name))
+        return why = "--attr " + name + ": a name is a letter or _ and then letters, digits or _", false;
     if (name == "Conventions" || name == "featureType" || name.rfind("_", 0) == 0)
         return why = "--attr " + name + ": the tool writes that attribute itself", false;
     for (auto& [n, val] : o.extra.attrs)

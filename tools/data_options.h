@@ -12,7 +12,7 @@
 namespace tvdata {
 
 struct ExtraOptions {
-    bool spread = false;  // csv --dammed spread
+    bool spread = false;                                     // csv --dammed spread
     std::vector<std::pair<std::string, std::string>> attrs;  // --attr NAME=VALUE
     bool hasLat = false, hasLon = false;
     double lat = 0, lon = 0;  // --station-lat, --station-lon, decimal degrees

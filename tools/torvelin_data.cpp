@@ -353,7 +353,8 @@ struct Job {
             if (keepExisting && regular && !(platform::standardOutput().id == info.id))
                 return fail("will not replace " + name + ": it exists (--force replaces it)"), false;
         }
-        if (!file.open(name, platform::OutFile::Mode::Given, why)) return fail("cannot write " + name + ": " + why), false;
+        if (!file.open(name, platform::OutFile::Mode::Given, why))
+            return fail("cannot write " + name + ": " + why), false;
         return true;
     }
     bool open() { return open(outName(), out, true); }
@@ -402,7 +403,8 @@ int runCsv(Job& job) {
     platform::OutFile sidecar;
     if (!meta.empty()) {
         if (sameOutput(meta, job.outName()))
-            return job.fail("will not write the sidecar " + meta + ": it is the CSV's own output (nothing was written)");
+            return job.fail("will not write the sidecar " + meta +
+                            ": it is the CSV's own output (nothing was written)");
         if (!job.open(meta, sidecar, true)) return job.status;
     }
     tvdata::Sha256 hash;
