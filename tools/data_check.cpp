@@ -81,7 +81,7 @@ std::string fieldAt(int p) {
 
 // One thing found in the file: where it is, what stands there, and what it means.
 struct Finding {
-    explicit Finding(Fault k) : kind(k), fix(KINDFIX[k]) {}
+    explicit Finding(Fault k) : kind(k) {}
     Fault kind;
     long record = 0;        // from 0; none for a layout finding
     std::string date;       // the record's date, ISO, or "" when it has none
@@ -93,8 +93,9 @@ struct Finding {
     std::string unit;
     std::string message;
     std::string consequence;  // what the screens do with it, "" when nothing is said
-    std::string fix;
+    std::string fix;          // what to do, "" for the kind's own (KINDFIX)
 
+    const char* fixText() const { return fix.empty() ? KINDFIX[kind] : fix.c_str(); }
     bool hasRecord() const { return kind != LAYOUT; }
     bool inRecord() const { return kind != LAYOUT && kind != PARTIAL; }
     long long offset() const { return static_cast<long long>(record) * RECLEN + from - 1; }
@@ -109,10 +110,12 @@ struct Finding {
         else
             std::snprintf(head, sizeof head, "%-8s record %ld (%s) pos %d-%d: ", KINDNAME[kind], record,
                           dateLabel.c_str(), from, to);
-        std::string line = head + message;
-        if (!consequence.empty()) line += "; " + consequence;
-        if (kind == LAYOUT) line += "; " + fix;
-        return line + "\n";
+        std::string line = head;
+        line.reserve(line.size() + message.size() + consequence.size() + 4);
+        line += message;
+        if (!consequence.empty()) line.append("; ").append(consequence);
+        if (kind == LAYOUT) line.append("; ").append(fixText());
+        return line += '\n';
     }
     std::string jsonLine() const {
         auto num = [&](long long v) { return hasRecord() ? std::to_string(v) : std::string("null"); };
@@ -121,14 +124,14 @@ struct Finding {
                ",\"from\":" + num(from) + ",\"to\":" + num(to) + ",\"field\":" + json(field) +
                ",\"raw\":" + (inRecord() ? json(raw) : "null") + ",\"value\":" + (value.empty() ? "null" : value) +
                ",\"unit\":" + (value.empty() ? "null" : json(unit)) + ",\"message\":" + json(message) +
-               ",\"consequence\":" + json(consequence) + ",\"fix\":" + json(fix) + "}\n";
+               ",\"consequence\":" + json(consequence) + ",\"fix\":" + json(fixText()) + "}\n";
     }
     std::string csvLine() const {
         auto num = [&](long long v) { return hasRecord() ? std::to_string(v) : std::string(); };
         return std::string(KINDNAME[kind]) + "," + num(record) + "," + (inRecord() ? date : "") + "," + num(offset()) +
                "," + num(from) + "," + num(to) + "," + plainCell(field) + "," + textCell(raw) + "," + value + "," +
                plainCell(value.empty() ? "" : unit) + "," + plainCell(message) + "," + plainCell(consequence) + "," +
-               plainCell(fix) + "\n";
+               plainCell(fixText()) + "\n";
     }
 };
 
@@ -189,6 +192,7 @@ struct Report {
         f.dateLabel = label;
         f.from = p1;
         f.to = p2;
+        if (format == 0) return f;  // a text line shows none of the columns below: not made there
         f.field = fieldAt(p1);
         f.raw = std::string(rec.substr(static_cast<size_t>(p1 - 1), static_cast<size_t>(p2 - p1 + 1)));
         bool isFlag = false;
