@@ -91,6 +91,33 @@ for r, t in zip(rows, table):
     EXPECT_NE(jsonl.find("\"field\":\"Q\",\"raw\":\"\\u0001\""), std::string::npos) << "control bytes escaped:\n" << jsonl;
 }
 
+// A field's own bytes may hold "; ": the message keeps them, and the
+// consequence stays its own column (the text line joins the two with "; ").
+TEST(CheckFormats, SemicolonsInAFieldStayInItsMessage) {
+    tv::TempDir dir;
+    auto recs = dryDays(2);
+    recs[0].at(17, "a; b");  // rainfall that is no number
+    recs[1].at(15, "; ");    // no weekday code
+    tv::writeObservations(dir.path(), recs);
+    const std::string file = (dir / "TORVELIN.VSs").string();
+    const tv::Command j = tv::shell(tool("check --format json " + file));
+    EXPECT_EQ(j.status, 1) << j.err;
+    EXPECT_NE(j.out.find("\"raw\":\"a; b\",\"value\":null,\"unit\":null,\"message\":\"rainfall \\\"a; b\\\" is not a "
+                         "number\",\"consequence\":\"the screens show it as 0\","),
+              std::string::npos)
+        << j.out;
+    EXPECT_NE(j.out.find("\"message\":\"\\\"; \\\" is not a weekday code (MA DI WO DO VR ZA ZO)\",\"consequence\":\"\","),
+              std::string::npos)
+        << j.out;
+    const tv::Command c = tv::shell(tool("check --format csv " + file));
+    EXPECT_NE(c.out.find(",\"rainfall \"\"a; b\"\" is not a number\",the screens show it as 0,"), std::string::npos) << c.out;
+    const tv::Command t = tv::shell(tool("check " + file));
+    EXPECT_NE(t.out.find("number   record 0 (1941-06-01) pos 17-20: rainfall \"a; b\" is not a number; the screens show "
+                         "it as 0\n"),
+              std::string::npos)
+        << t.out;
+}
+
 // Bytes 0x80-0x9F of the record are C1 control characters when taken as
 // ISO 8859-1, and U+2028/U+2029 separate lines: escaped in JSON as control
 // bytes are, so that a reader splitting lines (Python's str.splitlines())

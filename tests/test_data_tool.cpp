@@ -196,6 +196,44 @@ TEST(DataTool, UsageAndUnreadableFilesEndWithStatus2AndOneLine) {
         {"netcdf --format long -o x.nc", "torvelin-data netcdf: unknown option '--format' (see torvelin-data netcdf "
                                          "--help)\n"},
         {"summary a b", "torvelin-data summary: one observation file at a time (see torvelin-data summary --help)\n"},
+        // Each option's value as --x VALUE or --x=VALUE; missing at the end of the line.
+        {"check --max", "torvelin-data check: option --max needs a number (see torvelin-data check --help)\n"},
+        {"check --max=99999999999999999999", "torvelin-data check: option --max 99999999999999999999 is too large; the "
+                                             "largest is 9223372036854775807 (see torvelin-data check --help)\n"},
+        {"check --format", "torvelin-data check: option --format takes text, json or csv, not '' (see torvelin-data "
+                           "check --help)\n"},
+        {"check --format=xml", "torvelin-data check: option --format takes text, json or csv, not 'xml' (see "
+                               "torvelin-data check --help)\n"},
+        {"summary --format", "torvelin-data summary: option --format takes text, csv or json (see torvelin-data "
+                             "summary --help)\n"},
+        {"summary --format=", "torvelin-data summary: option --format takes text, csv or json, not '' (see "
+                              "torvelin-data summary --help)\n"},
+        {"csv --format=", "torvelin-data csv: option --format needs wide or long (see torvelin-data csv --help)\n"},
+        {"csv --output=", "torvelin-data csv: option --output= needs a file name (see torvelin-data csv --help)\n"},
+        {"csv -o a --output b", "torvelin-data csv: only one output file (see torvelin-data csv --help)\n"},
+        {"csv --dammed", "torvelin-data csv: option --dammed takes recorded or spread (see torvelin-data csv --help)\n"},
+        {"csv --dammed=", "torvelin-data csv: option --dammed takes recorded or spread, not '' (see torvelin-data csv "
+                          "--help)\n"},
+        {"csv --attr=x", "torvelin-data csv: option --attr takes NAME=VALUE, not 'x' (see torvelin-data csv --help)\n"},
+        {"csv --attr a=1 --attr=a=2", "torvelin-data csv: --attr a given twice (see torvelin-data csv --help)\n"},
+        {"netcdf --station-lat", "torvelin-data netcdf: option --station-lat takes degrees north, -90 to 90 (see "
+                                 "torvelin-data netcdf --help)\n"},
+        {"netcdf --station-lon=200", "torvelin-data netcdf: option --station-lon takes degrees east, -180 to 180, not "
+                                     "'200' (see torvelin-data netcdf --help)\n"},
+        {"netcdf --station-lat 1 -o x.nc", "torvelin-data netcdf: --station-lat and --station-lon go together (see "
+                                           "torvelin-data netcdf --help)\n"},
+        {"summary --year-start=13", "torvelin-data summary: option --year-start takes a month, 1 to 12, not '13' (see "
+                                    "torvelin-data summary --help)\n"},
+        {"summary --year calendar --year-start 4", "torvelin-data summary: --year-start is for --year hydrological (a "
+                                                   "calendar year begins in January) (see torvelin-data summary "
+                                                   "--help)\n"},
+        {"summary --by", "torvelin-data summary: option --by takes year or month (see torvelin-data summary --help)\n"},
+        {"sample --force=1", "torvelin-data sample: unknown option '--force=1' (see torvelin-data sample --help)\n"},
+        {"check -- -x y", "torvelin-data check: one observation file at a time (see torvelin-data check --help)\n"},
+        {"repair x.VSs", "torvelin-data repair: -o OUT is missing (repair never writes over its input) (see "
+                         "torvelin-data repair --help)\n"},
+        {"repair -o r.VSs", "torvelin-data repair: the file to repair is missing (see torvelin-data repair --help)\n"},
+        {"xlsx x.VSs", "torvelin-data xlsx: -o FILE.xlsx is required (see torvelin-data xlsx --help)\n"},
         {"check " + (dir / "none").string(),
          "torvelin-data check: cannot open " + (dir / "none").string() + ": No such file or directory\n"},
         {"summary " + dir.path().string(),
@@ -218,6 +256,35 @@ TEST(DataTool, UsageAndUnreadableFilesEndWithStatus2AndOneLine) {
         const tv::Command h = tv::shell(tool(cmd));
         EXPECT_EQ(h.status, 0) << cmd;
         EXPECT_EQ(h.out.rfind("usage: torvelin-data", 0), 0u) << cmd << "\n" << h.out;
+    }
+}
+
+// Every option with a value reads the same as --x VALUE and as --x=VALUE.
+TEST(DataTool, OptionValuesAfterASpaceOrAnEqualsSign) {
+    tv::TempDir dir;
+    auto recs = dryDays(40);
+    recs[2].at(15, "XX");  // one fault for check to find
+    tv::writeObservations(dir.path(), recs);
+    const std::string file = (dir / "TORVELIN.VSs").string();
+    const struct {
+        std::string spaced, joined, starts;
+    } cases[] = {
+        {"summary --format csv --by month --year hydrological --year-start 10",
+         "summary --format=csv --by=month --year=hydrological --year-start=10",
+         "year,month,from,to,tank,days,present,missing,complete,partial,rain [mm],drain [mm],rain - drain [mm],dammed "
+         "runs,pumped days\n1940/41,6,1941-06-01,1941-06-30,NN1,30,30,0,true,false,"},
+        {"check --max 0 --format json", "check --max=0 --format=json", "{\"kind\":\"summary\",\"records\":40,"},
+        {"csv --format long --dammed spread --attr source=x --output -", "csv --format=long --dammed=spread --attr=source=x -o -",
+         "date,record,series,value,unit,flag\n1941-06-01,0,rain,0,mm,0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spaced);
+        const tv::Command a = tv::shell(tool(c.spaced + " " + file));
+        const tv::Command b = tv::shell(tool(c.joined + " " + file));
+        EXPECT_EQ(a.out.rfind(c.starts, 0), 0u) << a.out.substr(0, 400) << a.err;
+        EXPECT_EQ(a.out, b.out);
+        EXPECT_EQ(a.err, b.err);
+        EXPECT_EQ(a.status, b.status);
     }
 }
 

@@ -60,75 +60,152 @@ const Series* seriesAt(int p, bool& isFlag) {
     return nullptr;
 }
 
-// Lines go out as they are found; a message is made only for a line that is
-// shown, so --max also saves the work.
+// The places a series' text moves its decimal point (447 tenths of a mm are
+// 44.7 mm), and its unit: "mm", "cm NAP", or "" for the tank piezometers (as read).
+int shiftOf(const Series& s) { return s.kind == Kind::Rain ? 1 : s.kind == Kind::Drain ? 2 : 0; }
+std::string unitOf(const Series& s) { return shiftOf(s) ? "mm" : s.kind == Kind::TankPb ? "" : "cm NAP"; }
+// The same after a value: " mm", " cm NAP" or nothing.
+std::string spacedUnit(const Series& s) { return s.kind == Kind::TankPb ? "" : " " + unitOf(s); }
+
+// The name of the field at position p of a record, as the report's field column gives it.
+std::string fieldAt(int p) {
+    if (p >= POSDATUM && p < POSDATUM + 8) return "date";
+    if (p == POSWEEKDAG) return "weekday";
+    if (p == POSPBDAG) return "PbABC flag";
+    if (p < POSDATUM - 1) return "CMET";  // the station's code, as the listing heads it
+    if (p >= POSW194 + 5) return "Q";
+    bool isFlag = false;
+    const Series* s = seriesAt(p, isFlag);
+    return s ? std::string(s->name) + (isFlag ? " flag" : "") : "";
+}
+
+// One thing found in the file: where it is, what stands there, and what it means.
+struct Finding {
+    explicit Finding(Fault k) : kind(k) {}
+    Fault kind;
+    long record = 0;        // from 0; none for a layout finding
+    std::string date;       // the record's date, ISO, or "" when it has none
+    std::string dateLabel;  // how a text line names the record's date
+    int from = 1, to = 1;   // 1-based positions in the record
+    std::string field;      // Rzel, NN1, W116 flag, date, file, tail, ...
+    std::string raw;        // the bytes at from..to (records' findings only)
+    std::string value;      // the field in real units, "" when it is none
+    std::string unit;
+    std::string message;
+    std::string consequence;  // what the screens do with it, "" when nothing is said
+    std::string fix;          // what to do, "" for the kind's own (KINDFIX)
+
+    const char* fixText() const { return fix.empty() ? KINDFIX[kind] : fix.c_str(); }
+    bool hasRecord() const { return kind != LAYOUT; }
+    bool inRecord() const { return kind != LAYOUT && kind != PARTIAL; }
+    long long offset() const { return static_cast<long long>(record) * RECLEN + from - 1; }
+
+    std::string text() const {
+        char head[96];
+        if (kind == LAYOUT)
+            std::snprintf(head, sizeof head, "%-8s ", KINDNAME[kind]);
+        else if (from == to)
+            std::snprintf(head, sizeof head, "%-8s record %ld (%s) pos %d: ", KINDNAME[kind], record, dateLabel.c_str(),
+                          from);
+        else
+            std::snprintf(head, sizeof head, "%-8s record %ld (%s) pos %d-%d: ", KINDNAME[kind], record,
+                          dateLabel.c_str(), from, to);
+        std::string line = head;
+        line.reserve(line.size() + message.size() + consequence.size() + 4);
+        line += message;
+        if (!consequence.empty()) line.append("; ").append(consequence);
+        if (kind == LAYOUT) line.append("; ").append(fixText());
+        return line += '\n';
+    }
+    std::string jsonLine() const {
+        auto num = [&](long long v) { return hasRecord() ? std::to_string(v) : std::string("null"); };
+        return "{\"kind\":" + json(KINDNAME[kind]) + ",\"record\":" + num(record) +
+               ",\"date\":" + (inRecord() && !date.empty() ? json(date) : "null") + ",\"offset\":" + num(offset()) +
+               ",\"from\":" + num(from) + ",\"to\":" + num(to) + ",\"field\":" + json(field) +
+               ",\"raw\":" + (inRecord() ? json(raw) : "null") + ",\"value\":" + (value.empty() ? "null" : value) +
+               ",\"unit\":" + (value.empty() ? "null" : json(unit)) + ",\"message\":" + json(message) +
+               ",\"consequence\":" + json(consequence) + ",\"fix\":" + json(fixText()) + "}\n";
+    }
+    std::string csvLine() const {
+        auto num = [&](long long v) { return hasRecord() ? std::to_string(v) : std::string(); };
+        return std::string(KINDNAME[kind]) + "," + num(record) + "," + (inRecord() ? date : "") + "," + num(offset()) +
+               "," + num(from) + "," + num(to) + "," + plainCell(field) + "," + textCell(raw) + "," + value + "," +
+               plainCell(value.empty() ? "" : unit) + "," + plainCell(message) + "," + plainCell(consequence) + "," +
+               plainCell(fixText()) + "\n";
+    }
+};
+
+// What a finding is, and what the screens do with it ("" when nothing is said).
+struct Said {
+    Said(std::string m, std::string c = "") : message(std::move(m)), consequence(std::move(c)) {}
+    std::string message;
+    std::string consequence;
+};
+
+// A finding about the whole file or its end: no date, no field of a record.
+Finding whole(Fault k, long record, int to, const char* field, Said said) {
+    Finding f(k);
+    f.record = record;
+    f.dateLabel = "-";
+    f.to = to;
+    f.field = field;
+    f.message = std::move(said.message);
+    f.consequence = std::move(said.consequence);
+    return f;
+}
+
+// Findings go out as they are found; one is made only when it is shown, so
+// --max also saves the work.
 struct Report {
+    Report(long maxPerKind, platform::OutFile& o, int fmt) : max(maxPerKind), out(o), format(fmt) {}
     long max;
     platform::OutFile& out;
     int format;  // 0 text, 1 json, 2 csv
     std::array<long, KINDS> count{};
-    std::string_view rec;  // the record being checked
-    std::string day;       // its date, ISO, or empty
-    template <class Message>
-    void add(Fault k, long recNo, const std::string& date, int p1, int p2, const Message& msg, const char* fix = nullptr) {
+    // The record being checked: its number, bytes, ISO date ("" for none) and
+    // how a text line names its date.
+    long recNo = 0;
+    std::string_view rec;
+    std::string day, label;
+
+    // Counts a finding of kind k at positions p1..p2 of the record being
+    // checked and, while under --max, has `describe` say what it is, and writes it.
+    template <class Describe>
+    void add(Fault k, int p1, int p2, const Describe& describe) {
         if (count[k]++ >= max) return;
-        if (format == 0) {
-            char head[96];
-            if (k == LAYOUT)
-                std::snprintf(head, sizeof head, "%-8s ", KINDNAME[k]);
-            else if (p1 == p2)
-                std::snprintf(head, sizeof head, "%-8s record %ld (%s) pos %d: ", KINDNAME[k], recNo, date.c_str(), p1);
-            else
-                std::snprintf(head, sizeof head, "%-8s record %ld (%s) pos %d-%d: ", KINDNAME[k], recNo, date.c_str(), p1, p2);
-            out.write(head + msg() + "\n");
-            return;
-        }
-        // The columns: the message's clause after "; " is its consequence.
-        const std::string m = msg();
-        const size_t semi = m.find("; ");
-        const std::string what = m.substr(0, semi), then = semi == std::string::npos ? "" : m.substr(semi + 2);
-        const bool inRecord = k != LAYOUT && k != PARTIAL;
-        std::string field, raw, value, unit;
-        if (k == LAYOUT) field = "file";
-        else if (k == PARTIAL) field = "tail";
-        else if (p1 >= POSDATUM && p1 < POSDATUM + 8) field = "date";
-        else if (p1 == POSWEEKDAG) field = "weekday";
-        else if (p1 == POSPBDAG) field = "PbABC flag";
-        else if (p1 < POSDATUM - 1) field = "CMET";  // the station's code, as the listing heads it
-        else if (p1 >= POSW194 + 5) field = "Q";
+        Finding f = inRecord(k, p1, p2);
+        Said said = describe();
+        f.message = std::move(said.message);
+        f.consequence = std::move(said.consequence);
+        write(f);
+    }
+    // The same for a finding about the file as a whole (kind layout) or its end (partial).
+    void addWhole(Finding f) {
+        if (count[f.kind]++ < max) write(f);
+    }
+    void write(const Finding& f) { out.write(format == 0 ? f.text() : format == 1 ? f.jsonLine() : f.csvLine()); }
+
+    Finding inRecord(Fault k, int p1, int p2) const {
+        Finding f(k);
+        f.record = recNo;
+        f.date = day;
+        f.dateLabel = label;
+        f.from = p1;
+        f.to = p2;
+        if (format == 0) return f;  // a text line shows none of the columns below: not made there
+        f.field = fieldAt(p1);
+        f.raw = std::string(rec.substr(static_cast<size_t>(p1 - 1), static_cast<size_t>(p2 - p1 + 1)));
         bool isFlag = false;
-        if (const Series* s = inRecord && field.empty() ? seriesAt(p1, isFlag) : nullptr) {
-            field = std::string(s->name) + (isFlag ? " flag" : "");
-            const std::string_view t = field_(s->pos);
-            if (!isFlag && ISGETAL(t)) {
-                value = exactDecimal(t, s->kind == Kind::Rain ? 1 : s->kind == Kind::Drain ? 2 : 0);
-                unit = s->kind == Kind::Rain || s->kind == Kind::Drain ? "mm"
-                       : s->kind == Kind::TankPb                       ? ""
-                                                                       : "cm NAP";
+        const Series* s = seriesAt(p1, isFlag);
+        if (s && !isFlag && f.field == s->name) {
+            const std::string_view t = rec.substr(static_cast<size_t>(s->pos - 1), 4);
+            if (ISGETAL(t)) {
+                f.value = exactDecimal(t, shiftOf(*s));
+                f.unit = unitOf(*s);
             }
         }
-        if (inRecord) raw = std::string(rec.substr(static_cast<size_t>(p1 - 1), static_cast<size_t>(p2 - p1 + 1)));
-        const char* const fixText = fix ? fix : KINDFIX[k];
-        const long long offset = static_cast<long long>(recNo) * RECLEN + p1 - 1;
-        std::string line;
-        if (format == 1) {
-            auto num = [](long long v, bool there) { return there ? std::to_string(v) : std::string("null"); };
-            line = "{\"kind\":" + json(KINDNAME[k]) + ",\"record\":" + num(recNo, k != LAYOUT) +
-                   ",\"date\":" + (inRecord && !day.empty() ? json(day) : "null") + ",\"offset\":" +
-                   num(offset, k != LAYOUT) + ",\"from\":" + num(p1, k != LAYOUT) + ",\"to\":" + num(p2, k != LAYOUT) +
-                   ",\"field\":" + json(field) + ",\"raw\":" + (inRecord ? json(raw) : "null") +
-                   ",\"value\":" + (value.empty() ? "null" : value) + ",\"unit\":" + (value.empty() ? "null" : json(unit)) +
-                   ",\"message\":" + json(what) + ",\"consequence\":" + json(then) + ",\"fix\":" + json(fixText) + "}\n";
-        } else {
-            auto num = [](long long v, bool there) { return there ? std::to_string(v) : std::string(); };
-            line = std::string(KINDNAME[k]) + "," + num(recNo, k != LAYOUT) + "," + (inRecord ? day : "") + "," +
-                   num(offset, k != LAYOUT) + "," + num(p1, k != LAYOUT) + "," + num(p2, k != LAYOUT) + "," +
-                   plainCell(field) + "," + textCell(raw) + "," + value + "," + plainCell(value.empty() ? "" : unit) +
-                   "," + plainCell(what) + "," + plainCell(then) + "," + plainCell(fixText) + "\n";
-        }
-        out.write(line);
+        return f;
     }
-    std::string_view field_(int p) const { return rec.substr(static_cast<size_t>(p - 1), 4); }
 };
 
 std::string num(double v) { return shortest(v); }
@@ -136,16 +213,17 @@ std::string num(double v) { return shortest(v); }
 }  // namespace
 
 int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, const Layout& layout) {
-    Report R{maxPerKind, out, format, {}, {}, {}};
+    Report R{maxPerKind, out, format};
     if (format == 2)
         out.write("kind,record,date,offset,from,to,field,raw,value,unit,message,consequence,fix\n");
     // A file saved with line ends, or shifted whole, is told in one line; its
     // records are not read one by one (every one of them would be wrong).
-    const std::string verdict = layout.verdict(platform::printable(f.name()));
-    const std::string fix = layout.fix(platform::printable(f.name()));
-    if (!verdict.empty())
-        R.add(LAYOUT, 0, "-", 1, 1, [&] { return format ? layout.evidence() + "; " + layout.consequence() : verdict; },
-              fix.c_str());
+    const bool laidOut = layout.evidence().empty();
+    if (!laidOut) {
+        Finding x = whole(LAYOUT, 0, 1, "file", {layout.evidence(), layout.consequence()});
+        x.fix = layout.fix(platform::printable(f.name()));
+        R.addWhole(std::move(x));
+    }
     const auto& series = allSeries();
     bool haveLast = false;
     long lastZ = 0, lastIdx = 0;
@@ -156,19 +234,18 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
     // 1.2 mm (" 120").
     auto inUnits = [](const Series& s, std::string_view t) {
         if (!ISGETAL(t)) return quoted(t);
-        const int shift = s.kind == Kind::Rain ? 1 : s.kind == Kind::Drain ? 2 : 0;
-        const char* unit = shift ? " mm" : s.kind == Kind::TankPb ? "" : " cm NAP";
-        return exactDecimal(t, shift) + unit + " (" + quoted(t) + ")";
+        return exactDecimal(t, shiftOf(s)) + spacedUnit(s) + " (" + quoted(t) + ")";
     };
 
     std::string_view rec;
-    for (long i = 0; verdict.empty() && out.ok() && f.next(rec); ++i) {
+    for (long i = 0; laidOut && out.ok() && f.next(rec); ++i) {
         const std::string_view dtext = field(rec, POSDATUM, 8);
         Date d;
         const bool dated = parseDate(dtext, d);
+        R.recNo = i;
         R.rec = rec;
         R.day = dated ? iso(d) : "";
-        const std::string dlabel = dated ? iso(d) : "date " + quoted(dtext);
+        R.label = dated ? iso(d) : "date " + quoted(dtext);
         if (dated) {
             if (firstDate.empty()) firstDate = iso(d);
             lastDate = iso(d);
@@ -179,8 +256,9 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
             const unsigned char c = static_cast<unsigned char>(at(rec, p));
             if (c < 32 || c == 127) {
                 if (c == '\n' || c == '\r') lineBreaks = true;
-                R.add(CONTROL, i, dlabel, p, p, [&] {
-                    return "control character " + quoted(rec.substr(static_cast<size_t>(p - 1), 1)) + " in the record";
+                R.add(CONTROL, p, p, [&] {
+                    return Said{"control character " + quoted(rec.substr(static_cast<size_t>(p - 1), 1)) +
+                                " in the record"};
                 });
                 break;
             }
@@ -188,13 +266,13 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
 
         // The date, and the day after the one before.
         if (!dated) {
-            R.add(DATE, i, dlabel, POSDATUM, POSDATUM + 7, [&] { return quoted(dtext) + " is not a date (YYYYMMDD)"; });
+            R.add(DATE, POSDATUM, POSDATUM + 7, [&] { return Said{quoted(dtext) + " is not a date (YYYYMMDD)"}; });
         } else {
             const long z = dayNumber(d.y, d.m, d.d);
             if (haveLast && z != lastZ + (i - lastIdx)) {
                 const Date want = civil(lastZ + (i - lastIdx));
-                R.add(DATE, i, dlabel, POSDATUM, POSDATUM + 7,
-                      [&] { return iso(d) + " where " + iso(want) + " follows the record before it"; });
+                R.add(DATE, POSDATUM, POSDATUM + 7,
+                      [&] { return Said{iso(d) + " where " + iso(want) + " follows the record before it"}; });
             }
             haveLast = true;
             lastZ = z;
@@ -206,13 +284,13 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
         bool known = false;
         for (long z = 0; z < 7; ++z) known = known || code == weekdayCode(z);
         if (!known) {
-            R.add(WEEKDAY, i, dlabel, POSWEEKDAG, POSWEEKDAG + 1,
-                  [&] { return quoted(code) + " is not a weekday code (MA DI WO DO VR ZA ZO)"; });
+            R.add(WEEKDAY, POSWEEKDAG, POSWEEKDAG + 1,
+                  [&] { return Said{quoted(code) + " is not a weekday code (MA DI WO DO VR ZA ZO)"}; });
         } else if (dated) {
             const char* want = weekdayCode(dayNumber(d.y, d.m, d.d));
             if (code != want)
-                R.add(WEEKDAY, i, dlabel, POSWEEKDAG, POSWEEKDAG + 1,
-                      [&] { return quoted(code) + " does not match the date, a " + quoted(want); });
+                R.add(WEEKDAY, POSWEEKDAG, POSWEEKDAG + 1,
+                      [&] { return Said{quoted(code) + " does not match the date, a " + quoted(want)}; });
         }
 
         for (const Series& s : series) {
@@ -221,23 +299,23 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
             const bool blank = isBlank(t);
             const bool isnum = !blank && ISGETAL(t);
             if (!blank && !isnum)
-                R.add(NUMBER, i, dlabel, s.pos, s.pos + 3, [&] {
-                    return std::string(s.what) + " " + quoted(t) + " is not a number; the screens show it as 0";
+                R.add(NUMBER, s.pos, s.pos + 3, [&] {
+                    return Said{std::string(s.what) + " " + quoted(t) + " is not a number", "the screens show it as 0"};
                 });
 
             // Flags.
             const bool digit = fl >= '0' && fl <= '9';
             if (s.kind == Kind::Rain || s.kind == Kind::Drain) {
                 if (!digit && fl != ' ')
-                    R.add(FLAG, i, dlabel, s.flag, s.flag, [&] {
-                        return std::string(s.kind == Kind::Rain ? "rainfall flag " : "operation flag of ") +
-                               (s.kind == Kind::Rain ? "" : std::string(s.name) + " ") +
-                               quoted(std::string_view(&fl, 1)) + " is neither a digit nor blank";
+                    R.add(FLAG, s.flag, s.flag, [&] {
+                        return Said{std::string(s.kind == Kind::Rain ? "rainfall flag " : "operation flag of ") +
+                                    (s.kind == Kind::Rain ? "" : std::string(s.name) + " ") +
+                                    quoted(std::string_view(&fl, 1)) + " is neither a digit nor blank"};
                     });
             } else if (fl != '9' && fl != ' ') {
-                R.add(FLAG, i, dlabel, s.flag, s.flag, [&] {
-                    return std::string("reading flag of ") + s.name + " " + quoted(std::string_view(&fl, 1)) +
-                           " is neither \"9\" nor blank";
+                R.add(FLAG, s.flag, s.flag, [&] {
+                    return Said{std::string("reading flag of ") + s.name + " " + quoted(std::string_view(&fl, 1)) +
+                                " is neither \"9\" nor blank"};
                 });
             }
 
@@ -246,71 +324,71 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
             const bool drawn = s.kind == Kind::OuterPb ? at(rec, POSPBDAG) == '9' : tk;
             if (s.kind == Kind::Rain || s.kind == Kind::Drain) {
                 if (blank && s.kind == Kind::Rain)
-                    R.add(READING, i, dlabel, s.pos, s.pos + 3,
-                          [&] { return std::string("rainfall is blank; the charts draw it as a dry day"); });
+                    R.add(READING, s.pos, s.pos + 3, [] {
+                        return Said{"rainfall is blank", "the charts draw it as a dry day"};
+                    });
                 else if (blank && tk)
-                    R.add(READING, i, dlabel, s.pos, s.pos + 3, [&] {
-                        return std::string(s.what) +
-                               " is blank without the flag 9 for a missing observation; the charts draw it as 0";
+                    R.add(READING, s.pos, s.pos + 3, [&] {
+                        return Said{std::string(s.what) + " is blank without the flag 9 for a missing observation",
+                                    "the charts draw it as 0"};
                     });
                 if (!blank && !tk)
-                    R.add(READING, i, dlabel, s.pos, s.flag, [&] {
-                        return std::string(s.what) + " holds " + inUnits(s, t) +
-                               " but its flag 9 says no observation; the chart draws it, csv leaves it empty";
+                    R.add(READING, s.pos, s.flag, [&] {
+                        return Said{
+                            std::string(s.what) + " holds " + inUnits(s, t) + " but its flag 9 says no observation",
+                            "the chart draws it, csv leaves it empty"};
                     });
             } else {
                 if (blank && drawn)
-                    R.add(READING, i, dlabel, s.pos, s.pos + 3, [&] {
-                        return std::string(s.what) +
-                               " is flagged as read but its field is blank; the chart draws it at 0";
+                    R.add(READING, s.pos, s.pos + 3, [&] {
+                        return Said{std::string(s.what) + " is flagged as read but its field is blank",
+                                    "the chart draws it at 0"};
                     });
                 else if (blank && tk)
-                    R.add(READING, i, dlabel, s.pos, s.flag,
-                          [&] { return std::string(s.what) + " is flagged as read but its field is blank"; });
+                    R.add(READING, s.pos, s.flag,
+                          [&] { return Said{std::string(s.what) + " is flagged as read but its field is blank"}; });
                 if (!blank && !tk)
-                    R.add(READING, i, dlabel, s.pos, s.flag, [&] {
-                        return std::string(s.what) + " holds " + inUnits(s, t) +
-                               " but is not flagged as read; no chart draws it and csv leaves it empty";
+                    R.add(READING, s.pos, s.flag, [&] {
+                        return Said{std::string(s.what) + " holds " + inUnits(s, t) + " but is not flagged as read",
+                                    "no chart draws it and csv leaves it empty"};
                     });
                 if (tk && !drawn)
-                    R.add(READING, i, dlabel, s.flag, s.flag, [&] {
-                        return std::string(s.what) +
-                               " is flagged as read but position 66 is not \"9\"; the piezometer chart "
-                               "skips it";
+                    R.add(READING, s.flag, s.flag, [&] {
+                        return Said{std::string(s.what) + " is flagged as read but position 66 is not \"9\"",
+                                    "the piezometer chart skips it"};
                     });
             }
 
             // Values the charts draw off their scales.
             if (isnum && drawn) {
                 const double v = LEESGETAL(t);
-                if (v < s.lo || v > s.hi) {
-                    // In the unit of the series: 447 tenths are 44.7 mm.
-                    const int shift = s.kind == Kind::Rain ? 1 : s.kind == Kind::Drain ? 2 : 0;
-                    const std::string unit = shift ? " mm" : s.kind == Kind::TankPb ? "" : " cm NAP";
-                    auto bound = [&](double b) {
-                        return (s.kind == Kind::OuterPb || s.kind == Kind::Well ? "+" : "") +
-                               exactDecimal(num(b), shift) + unit;
-                    };
-                    std::string msg = std::string(s.what) + " " + exactDecimal(t, shift) + unit +
-                                      (v < s.lo ? " lies below the chart's scale, which starts at " + bound(s.lo)
-                                                : " lies above the chart's scale, which ends at " + bound(s.hi));
-                    if ((s.kind == Kind::Rain || s.kind == Kind::Drain) && v < 0) msg += "; no bar is drawn";
-                    R.add(SCALE, i, dlabel, s.pos, s.pos + 3, [&] { return msg; });
-                }
+                if (v < s.lo || v > s.hi)
+                    R.add(SCALE, s.pos, s.pos + 3, [&] {
+                        // In the unit of the series: 447 tenths are 44.7 mm.
+                        const int shift = shiftOf(s);
+                        const std::string unit = spacedUnit(s);
+                        auto bound = [&](double b) {
+                            return (s.kind == Kind::OuterPb || s.kind == Kind::Well ? "+" : "") +
+                                   exactDecimal(num(b), shift) + unit;
+                        };
+                        const bool negativeBar = (s.kind == Kind::Rain || s.kind == Kind::Drain) && v < 0;
+                        return Said{std::string(s.what) + " " + exactDecimal(t, shift) + unit +
+                                        (v < s.lo ? " lies below the chart's scale, which starts at " + bound(s.lo)
+                                                  : " lies above the chart's scale, which ends at " + bound(s.hi)),
+                                    negativeBar ? "no bar is drawn" : ""};
+                    });
             }
         }
     }
 
     const long n = f.records();
     if (!f.error().empty() || !out.ok()) return 2;
-    if (!verdict.empty()) {
+    if (!laidOut) {
     } else if (f.tail() != 0)
-        R.add(PARTIAL, n, "-", 1, static_cast<int>(f.tail()), [&] {
-            return std::to_string(f.tail()) + " bytes after the last whole record; the viewer never reads them";
-        });
+        R.addWhole(whole(PARTIAL, n, static_cast<int>(f.tail()), "tail",
+                         {std::to_string(f.tail()) + " bytes after the last whole record", "the viewer never reads them"}));
     else if (n == 0)
-        R.add(PARTIAL, 0, "-", 1, 1,
-              [&] { return std::string("the file holds no whole record; the viewer will not open it"); });
+        R.addWhole(whole(PARTIAL, 0, 1, "tail", {"the file holds no whole record", "the viewer will not open it"}));
 
     // Off-scale values are real values the charts draw beyond their scales (a
     // day of 45 mm rain happens): notes, not faults of the file.
@@ -319,7 +397,7 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
     const long notes = R.count[SCALE];
     if (format == 1) {
         // JSON Lines: the last object holds the counts.
-        std::string text = "{\"kind\":\"summary\",\"records\":" + (verdict.empty() ? std::to_string(n) : "null") +
+        std::string text = "{\"kind\":\"summary\",\"records\":" + (laidOut ? std::to_string(n) : "null") +
                            ",\"first\":" + (firstDate.empty() ? "null" : json(firstDate)) +
                            ",\"last\":" + (lastDate.empty() ? "null" : json(lastDate)) + ",\"counts\":{";
         for (int k = 0; k < KINDS; ++k)
@@ -331,7 +409,7 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
     }
     char line[160];
     std::snprintf(line, sizeof line, "checked %ld record%s", n, n == 1 ? "" : "s");
-    std::string text = verdict.empty() ? line : "not checked record by record: the file's layout comes first";
+    std::string text = laidOut ? line : "not checked record by record: the file's layout comes first";
     if (!firstDate.empty()) text += ", " + firstDate + " to " + lastDate;
     text += "\n";
     for (int k = 0; k < KINDS; ++k) {

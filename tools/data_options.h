@@ -1,17 +1,18 @@
-// torvelin-data: the options of the corrected drain, the water balance, the
-// spreadsheet and the metadata a user adds.
+// torvelin-data: the options of its commands, and the one reader of them.
 #pragma once
 
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "data_export.h"
 #include "data_summary.h"
 
 namespace tvdata {
 
 struct ExtraOptions {
-    bool spread = false;  // csv --dammed spread
+    bool spread = false;                                     // csv --dammed spread
     std::vector<std::pair<std::string, std::string>> attrs;  // --attr NAME=VALUE
     bool hasLat = false, hasLon = false;
     double lat = 0, lon = 0;  // --station-lat, --station-lon, decimal degrees
@@ -19,19 +20,40 @@ struct ExtraOptions {
     bool yearSet = false, yearStartSet = false, hydrological = false;
 };
 
-// Which of them a command takes.
-enum ExtraAllow : unsigned {
-    EXTRA_DAMMED = 1,   // --dammed recorded|spread
-    EXTRA_ATTR = 2,     // --attr NAME=VALUE
-    EXTRA_STATION = 4,  // --station-lat, --station-lon
-    EXTRA_SUMMARY = 8,  // --format text|csv|json, --year, --year-start, --by
+// All that a command line says.
+struct Options {
+    bool help = false;
+    std::string out;  // -o OUT
+    bool hasOut = false;
+    bool force = false;
+    long max = LONG_MAX;
+    int format = 0;  // check: 0 text, 1 json, 2 csv
+    std::vector<std::string> files;
+    CsvOptions csv;
+    std::string meta;  // csv --meta JSON
+    bool hasMeta = false, noMeta = false;
+    ExtraOptions extra;
 };
 
-// Takes args[i] (and its value) when it is one of the options `allow`
-// names: 1 taken (i moved past its value), 0 a bad value (why says it), -1
-// not one of them.
-int parseExtra(const std::vector<std::string>& args, size_t& i, unsigned allow, ExtraOptions& x, std::string& why);
-// What must hold when all options are read; false with why.
-bool checkExtra(ExtraOptions& x, std::string& why);
+// One option: its name, a second name, what it takes, and how it is taken.
+struct Option {
+    const char* name;   // "--output"
+    const char* alias;  // "-o", or null
+    // What follows it, as the help names it: null for none; words between '|'
+    // are the values it takes ("text|json|csv").
+    const char* takes;
+    // Takes the value (null when the command line ends before it), `given`
+    // the option as written ("-o", "--output", "--output="); false with why.
+    bool (*take)(const Option& self, const std::string& given, const std::string* value, Options& o, std::string& why);
+};
+
+extern const Option HELP, OUTPUT, FORCE, MAX, CHECK_FORMAT, CSV_FORMAT, CRLF, META, NO_META, DAMMED, ATTR, STATION_LAT,
+    STATION_LON, SUMMARY_FORMAT, YEAR, YEAR_START, BY;
+
+// Reads a command's arguments: --help and the options it takes, as --x=VALUE
+// or --x VALUE, up to "--"; the rest names FILE when it takes one. False with
+// the message in `why`.
+bool readOptions(const std::vector<std::string>& args, const std::vector<const Option*>& options, bool takesFile,
+                 Options& o, std::string& why);
 
 }  // namespace tvdata

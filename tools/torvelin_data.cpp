@@ -8,6 +8,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data_common.h"
@@ -287,143 +288,7 @@ int fail(const std::string& cmd, const std::string& msg) {
     return 2;
 }
 
-struct Options {
-    bool help = false;
-    std::string out;
-    bool hasOut = false;
-    bool force = false;
-    long max = LONG_MAX;
-    int format = 0;  // check: 0 text, 1 json, 2 csv
-    std::vector<std::string> files;
-    tvdata::CsvOptions csv;
-    std::string meta;
-    bool hasMeta = false, noMeta = false;
-    tvdata::ExtraOptions extra;
-};
-
-struct Allowed {
-    bool out = false, max = false, file = false, force = false, format = false, csv = false;
-    unsigned extra = 0;  // tvdata::ExtraAllow
-};
-
-// Parses the options a command allows; false with the message in `why`.
-bool parse(const std::vector<std::string>& args, Allowed allow, Options& o, std::string& why) {
-    bool endOfOptions = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (!endOfOptions && allow.extra && a.rfind("--", 0) == 0) {
-            const int taken = tvdata::parseExtra(args, i, allow.extra, o.extra, why);
-            if (taken == 0) return false;
-            if (taken == 1) continue;
-        }
-        if (!endOfOptions && a == "--") {
-            endOfOptions = true;
-        } else if (!endOfOptions && (a == "--help" || a == "-h")) {
-            o.help = true;
-        } else if (!endOfOptions && allow.force && a == "--force") {
-            o.force = true;
-        } else if (!endOfOptions && allow.out && (a == "-o" || a == "--output" || a.rfind("--output=", 0) == 0)) {
-            std::string v;
-            if (a.rfind("--output=", 0) == 0) v = a.substr(9);
-            else if (i + 1 < args.size()) v = args[++i];
-            else return why = "option " + a + " needs a file name", false;
-            if (v.empty()) return why = "option " + a + " needs a file name", false;
-            if (o.hasOut) return why = "only one output file", false;
-            o.out = v;
-            o.hasOut = true;
-        } else if (!endOfOptions && allow.csv && a == "--crlf") {
-            o.csv.crlf = true;
-        } else if (!endOfOptions && allow.csv && a == "--no-meta") {
-            o.noMeta = true;
-        } else if (!endOfOptions && allow.csv && (a == "--format" || a.rfind("--format=", 0) == 0 || a == "--meta" ||
-                                                  a.rfind("--meta=", 0) == 0)) {
-            const bool format = a.rfind("--format", 0) == 0;
-            const std::string opt = format ? "--format" : "--meta";
-            std::string v;
-            if (a.size() > opt.size()) v = a.substr(opt.size() + 1);
-            else if (i + 1 < args.size()) v = args[++i];
-            if (v.empty()) return why = "option " + opt + (format ? " needs wide or long" : " needs a file name"), false;
-            if (format && v != "wide" && v != "long") return why = "option --format needs wide or long, not '" + v + "'", false;
-            if (format) o.csv.longFormat = v == "long";
-            else o.meta = v, o.hasMeta = true;
-        } else if (!endOfOptions && allow.max && (a == "--max" || a.rfind("--max=", 0) == 0)) {
-            std::string v;
-            if (a.rfind("--max=", 0) == 0) v = a.substr(6);
-            else if (i + 1 < args.size()) v = args[++i];
-            else return why = "option --max needs a number", false;
-            char* end = nullptr;
-            errno = 0;
-            const long n = std::strtol(v.c_str(), &end, 10);
-            const bool digits = !v.empty() && v.find_first_not_of("0123456789") == std::string::npos;
-            if (digits && errno == ERANGE)
-                return why = "option --max " + v + " is too large; the largest is " + std::to_string(LONG_MAX), false;
-            if (v.empty() || *end != '\0' || errno != 0 || n < 0)
-                return why = "option --max needs a whole number of 0 or more, not '" + v + "'", false;
-            o.max = n;
-        } else if (!endOfOptions && allow.format && (a == "--format" || a.rfind("--format=", 0) == 0)) {
-            std::string v;
-            if (a.rfind("--format=", 0) == 0) v = a.substr(9);
-            else if (i + 1 < args.size()) v = args[++i];
-            if (v != "text" && v != "json" && v != "csv")
-                return why = "option --format takes text, json or csv, not '" + v + "'", false;
-            o.format = v == "text" ? 0 : v == "json" ? 1 : 2;
-        } else if (!endOfOptions && a.size() > 1 && a[0] == '-') {
-            return why = "unknown option '" + a + "'", false;
-        } else {
-            if (!allow.file) return why = "unexpected argument '" + a + "'", false;
-            o.files.push_back(a);
-        }
-    }
-    if (o.files.size() > 1) return why = "one observation file at a time", false;
-    if (o.noMeta && o.hasMeta) return why = "--meta and --no-meta together", false;
-    return tvdata::checkExtra(o.extra, why);
-}
-
-// Opens the observation file, never one that standard output writes into
-// (whenever the command writes anything there: repair its report, -o or not).
-bool load(const std::string& cmd, const Options& o, tvdata::ObsReader& f, int& status) {
-    const std::string name = o.files.empty() ? UNTLYSI0::FILENAAM : o.files[0];
-    std::string why;
-    if (!f.open(name, why)) {
-        status = fail(cmd, why);
-        return false;
-    }
-    const platform::FileInfo out = platform::standardOutput();
-    if ((!o.hasOut || o.out == "-" || cmd == "repair") && out.kind == platform::FileKind::Regular && out.id == f.id()) {
-        status = fail(cmd, "will not write to standard output: it is the observation file " + name + " itself");
-        return false;
-    }
-    return true;
-}
-
-// Opens OUT by the output rules; false, with the message given, when it may not be written.
-bool openOutput(const std::string& cmd, const Options& o, const tvdata::ObsReader* input, platform::OutFile& out,
-                int& status) {
-    const std::string name = o.hasOut ? o.out : "-";
-    std::string why;
-    if (name != "-") {
-        platform::FileInfo info;
-        if (!platform::lookUp(name, info, why)) {
-            status = fail(cmd, "cannot write " + name + ": " + why);
-            return false;
-        }
-        if (input && info.kind != platform::FileKind::Missing && info.id == input->id()) {
-            status = fail(cmd, "will not write " + name + ": it is the observation file " + input->name() +
-                                   " itself (nothing was written)");
-            return false;
-        }
-        const bool file = info.kind == platform::FileKind::Regular || (info.kind == platform::FileKind::Missing && info.link);
-        if (cmd == "sample" && !o.force && file && !(platform::standardOutput().id == info.id)) {
-            status = fail(cmd, "will not replace " + name + ": it exists (--force replaces it)");
-            return false;
-        }
-    }
-    if (!out.open(name, platform::OutFile::Mode::Given, why)) {
-        status = fail(cmd, "cannot write " + name + ": " + why);
-        return false;
-    }
-    return true;
-}
+using tvdata::Options;
 
 // Whether two output names lead to one place ("-" is standard output),
 // whether or not a file is there yet.
@@ -437,13 +302,208 @@ bool sameOutput(const std::string& a, const std::string& b) {
     return i.kind != platform::FileKind::Missing && out.kind != platform::FileKind::Missing && i.id == out.id;
 }
 
-// Puts the output in place; false, with the message given, when any of it failed.
-bool finishOutput(const std::string& cmd, const Options& o, platform::OutFile& out, int& status) {
+// One run of a command: what its command line said, the observation file it
+// reads, the output it writes, and the status when it stops early.
+struct Job {
+    explicit Job(std::string command) : cmd(std::move(command)) {}
+    std::string cmd;
+    Options o;
+    tvdata::ObsReader in;
+    platform::OutFile out;
+    int status = 0;
+
+    int fail(const std::string& msg) { return status = ::fail(cmd, msg); }
+    int usage(const std::string& msg) { return status = ::usage(cmd, msg); }
+    // Gives up: a file under OUT's name is never left half written.
+    int abandon(const std::string& msg) {
+        out.abort();
+        return fail(msg);
+    }
+    // OUT as given, "-" for standard output.
+    std::string outName() const { return o.hasOut ? o.out : "-"; }
+
+    // Opens the observation file, never one that standard output writes into
+    // (whenever the command writes anything there; `reportsOnStdout`: even
+    // when -o names a file).
+    bool load(bool reportsOnStdout = false) {
+        const std::string name = o.files.empty() ? UNTLYSI0::FILENAAM : o.files[0];
+        std::string why;
+        if (!in.open(name, why)) return fail(why), false;
+        const platform::FileInfo so = platform::standardOutput();
+        if ((outName() == "-" || reportsOnStdout) && so.kind == platform::FileKind::Regular && so.id == in.id())
+            return fail("will not write to standard output: it is the observation file " + name + " itself"), false;
+        return true;
+    }
+
+    // Opens `name` ("-" standard output) into `file` by the output rules:
+    // never the observation file (when `input`), nor, with `keepExisting`,
+    // a file that is there already. False, with the message given, when it
+    // may not be written.
+    bool open(const std::string& name, platform::OutFile& file, bool input, bool keepExisting = false) {
+        std::string why;
+        if (name != "-") {
+            platform::FileInfo info;
+            if (!platform::lookUp(name, info, why)) return fail("cannot write " + name + ": " + why), false;
+            if (input && info.kind != platform::FileKind::Missing && info.id == in.id())
+                return fail("will not write " + name + ": it is the observation file " + in.name() +
+                            " itself (nothing was written)"),
+                       false;
+            const bool regular =
+                info.kind == platform::FileKind::Regular || (info.kind == platform::FileKind::Missing && info.link);
+            if (keepExisting && regular && !(platform::standardOutput().id == info.id))
+                return fail("will not replace " + name + ": it exists (--force replaces it)"), false;
+        }
+        if (!file.open(name, platform::OutFile::Mode::Given, why))
+            return fail("cannot write " + name + ": " + why), false;
+        return true;
+    }
+    bool open() { return open(outName(), out, true); }
+
+    // Puts the output in place; false, with the message given, when any of it failed.
+    bool finish() {
+        std::string why;
+        if (out.commit(why)) return true;
+        const std::string name = outName() != "-" ? o.out : "to standard output";
+        return fail("cannot write " + name + ": " + why), false;
+    }
+};
+
+// What an export says on standard error once its output is in place; 1 when
+// the file has faults.
+int told(const tvdata::ExportFacts& facts, const std::string& report, const std::string& spread) {
+    std::fputs(report.c_str(), stderr);
+    std::fputs(spread.c_str(), stderr);
+    return facts.faults() > 0 ? 1 : 0;
+}
+
+int runSample(Job& job) {
+    if (!job.open(job.outName(), job.out, false, !job.o.force)) return job.status;
+    job.out.write(tvdata::makeSample());
+    return job.finish() ? 0 : job.status;
+}
+
+int runCheck(Job& job) {
+    if (!job.load() || !job.open()) return job.status;
+    tvdata::Layout layout;
     std::string why;
-    if (out.commit(why)) return true;
-    const std::string name = o.hasOut && o.out != "-" ? o.out : "standard output";
-    status = fail(cmd, "cannot write " + (o.hasOut && o.out != "-" ? name : "to " + name) + ": " + why);
-    return false;
+    if (!tvdata::scanLayout(job.in.name(), layout, why)) return job.fail(why);
+    const int found = tvdata::runCheck(job.in, job.o.max, job.out, job.o.format, layout);
+    if (!job.finish()) return job.status;
+    if (!job.in.error().empty()) return job.fail(job.in.error());
+    return found;
+}
+
+int runCsv(Job& job) {
+    Options& o = job.o;
+    o.csv.spread = o.extra.spread;
+    o.csv.attrs = o.extra.attrs;
+    if (!job.load() || !job.open()) return job.status;
+    // The sidecar: --meta, else OUT.json beside a file that -o replaces.
+    const std::string meta = o.noMeta ? "" : o.hasMeta ? o.meta : o.hasOut && job.out.replaces() ? o.out + ".json" : "";
+    platform::OutFile sidecar;
+    if (!meta.empty()) {
+        if (sameOutput(meta, job.outName()))
+            return job.fail("will not write the sidecar " + meta +
+                            ": it is the CSV's own output (nothing was written)");
+        if (!job.open(meta, sidecar, true)) return job.status;
+    }
+    tvdata::Sha256 hash;
+    job.in.hashInto(&hash);
+    tvdata::ExportFacts facts;
+    tvdata::SpreadFacts spread;
+    tvdata::writeCsv(job.in, job.out, o.csv, facts, spread);
+    if (!job.in.error().empty()) return job.abandon(job.in.error());
+    if (meta.empty()) {
+        if (!job.finish()) return job.status;
+    } else {
+        // The CSV and its sidecar are put in place together or not at all.
+        sidecar.write(tvdata::csvSidecar(o.csv, facts, {job.in.name(), hash.hex(), job.in.size()}, job.outName()));
+        std::string why;
+        if (!platform::OutFile::commitTogether(job.out, job.outName() != "-" ? o.out : "to standard output", sidecar,
+                                               meta, why))
+            return job.fail("cannot write " + why);
+    }
+    return told(facts, tvdata::exportReport("csv", facts, job.in.name()),
+                o.csv.spread ? tvdata::spreadReport("csv", spread) : "");
+}
+
+int runNetcdf(Job& job) {
+    if (!tvdata::haveNetcdf()) return job.fail(tvdata::noNetcdf());
+    if (!job.o.hasOut) return job.usage("-o FILE.nc is required");
+    if (!job.load() || !job.open()) return job.status;
+    tvdata::ExportFacts facts;
+    tvdata::SpreadFacts spread;
+    std::string why;
+    if (!tvdata::makeNetcdf(job.in, job.o.extra, facts, spread, job.out, why)) return job.abandon(why);
+    if (!job.finish()) return job.status;
+    return told(facts, tvdata::exportReport("netcdf", facts, job.in.name()), tvdata::spreadReport("netcdf", spread));
+}
+
+int runRepair(Job& job) {
+    if (job.o.files.empty()) return job.usage("the file to repair is missing");
+    if (!job.o.hasOut) return job.usage("-o OUT is missing (repair never writes over its input)");
+    if (!job.load(true) || !job.open()) return job.status;
+    tvdata::Layout layout;
+    std::string why;
+    if (!tvdata::scanLayout(job.in.name(), layout, why)) return job.fail(why);
+    std::FILE* report = job.out.replaces() ? stdout : stderr;
+    const long lines = job.o.max == LONG_MAX ? 20 : job.o.max;
+    if (tvdata::runRepair(job.in.name(), layout, job.out, lines, report, why) != 0) return job.abandon(why);
+    if (!job.finish()) return job.status;
+    errno = 0;
+    if (std::fflush(report) != 0 || std::ferror(report)) return job.fail("cannot write the report: write error");
+    return 0;
+}
+
+int runSummary(Job& job) {
+    if (!job.load() || !job.open()) return job.status;
+    tvdata::ExportFacts facts;
+    tvdata::SpreadFacts spread;
+    const std::string text = tvdata::makeSummary(job.in, job.o.extra.summary, facts, spread);
+    if (!job.in.error().empty()) return job.abandon(job.in.error());
+    job.out.write(text);
+    if (!job.finish()) return job.status;
+    return told(facts, tvdata::summaryReport(facts, job.in.name()), tvdata::spreadReport("summary", spread));
+}
+
+int runXlsx(Job& job) {
+    if (!job.o.hasOut) return job.usage("-o FILE.xlsx is required");
+    if (!job.load()) return job.status;
+    const long long records = job.in.size() / UNTLYSI0::RECLEN;
+    if (records > tvdata::XLSX_MAX_DAYS)
+        return job.fail(job.in.name() + " holds " + tvdata::thousands(records) + " records; a sheet holds at most " +
+                        tvdata::thousands(tvdata::XLSX_MAX_DAYS) + " days (use csv or netcdf)");
+    if (!job.open()) return job.status;
+    tvdata::ExportFacts facts;
+    tvdata::SpreadFacts spread;
+    std::string why;
+    if (!tvdata::writeXlsx(job.in, job.out, facts, spread, why)) return job.abandon(why);
+    if (!job.finish()) return job.status;
+    return told(facts, tvdata::exportReport("xlsx", facts, job.in.name()), tvdata::spreadReport("xlsx", spread));
+}
+
+// The commands: a name, the options it takes besides --help, whether it
+// takes FILE, its help and what it does.
+struct Command {
+    const char* name;
+    std::vector<const tvdata::Option*> options;
+    bool takesFile;
+    const char* help;
+    int (*run)(Job&);
+};
+
+const std::vector<Command>& commands() {
+    using namespace tvdata;
+    static const std::vector<Command> table = {
+        {"check", {&MAX, &CHECK_FORMAT}, true, CHECK_HELP, runCheck},
+        {"csv", {&OUTPUT, &CSV_FORMAT, &DAMMED, &ATTR, &META, &NO_META, &CRLF}, true, CSV_HELP, runCsv},
+        {"xlsx", {&OUTPUT}, true, XLSX_HELP, runXlsx},
+        {"netcdf", {&OUTPUT, &ATTR, &STATION_LAT, &STATION_LON}, true, NETCDF_HELP, runNetcdf},
+        {"summary", {&OUTPUT, &SUMMARY_FORMAT, &YEAR, &YEAR_START, &BY}, true, SUMMARY_HELP, runSummary},
+        {"sample", {&OUTPUT, &FORCE}, false, SAMPLE_HELP, runSample},
+        {"repair", {&OUTPUT, &MAX}, true, REPAIR_HELP, runRepair},
+    };
+    return table;
 }
 
 // Help on standard output; status 2 when it could not be written.
@@ -464,151 +524,14 @@ int command(std::vector<std::string> args) {
     const std::string cmd = args[0];
     if (cmd == "--help" || cmd == "-h" || cmd == "help") return help(TOOL_HELP);
     if (cmd == "--version") return help(nullptr);
-    args.erase(args.begin());
-    Options o;
-    std::string why;
-    int status = 0;
-    platform::OutFile out;
-
-    if (cmd == "sample") {
-        if (!parse(args, {.out = true, .force = true}, o, why)) return usage(cmd, why);
-        if (o.help) return help(SAMPLE_HELP);
-        if (!openOutput(cmd, o, nullptr, out, status)) return status;
-        out.write(tvdata::makeSample());
-        return finishOutput(cmd, o, out, status) ? 0 : status;
-    }
-    if (cmd == "check") {
-        if (!parse(args, {.max = true, .file = true, .format = true}, o, why)) return usage(cmd, why);
-        if (o.help) return help(CHECK_HELP);
-        tvdata::ObsReader f;
-        if (!load(cmd, o, f, status) || !openOutput(cmd, o, &f, out, status)) return status;
-        tvdata::Layout layout;
-        if (!tvdata::scanLayout(f.name(), layout, why)) return fail(cmd, why);
-        const int found = tvdata::runCheck(f, o.max, out, o.format, layout);
-        if (!finishOutput(cmd, o, out, status)) return status;
-        if (!f.error().empty()) return fail(cmd, f.error());
-        return found;
-    }
-    if (cmd == "csv") {
-        if (!parse(args, {.out = true, .file = true, .csv = true, .extra = tvdata::EXTRA_DAMMED | tvdata::EXTRA_ATTR}, o,
-                   why))
-            return usage(cmd, why);
-        if (o.help) return help(CSV_HELP);
-        o.csv.spread = o.extra.spread;
-        o.csv.attrs = o.extra.attrs;
-        tvdata::ObsReader f;
-        if (!load(cmd, o, f, status) || !openOutput(cmd, o, &f, out, status)) return status;
-        // The sidecar: --meta, else OUT.json beside a file that -o replaces.
-        Options mo = o;
-        mo.out = o.noMeta ? "" : o.hasMeta ? o.meta : o.hasOut && out.replaces() ? o.out + ".json" : "";
-        mo.hasOut = true;
-        platform::OutFile meta;
-        if (!mo.out.empty()) {
-            if (sameOutput(mo.out, o.hasOut ? o.out : "-"))
-                return fail(cmd, "will not write the sidecar " + mo.out + ": it is the CSV's own output (nothing was written)");
-            if (!openOutput(cmd, mo, &f, meta, status)) return status;
-        }
-        tvdata::Sha256 hash;
-        f.hashInto(&hash);
-        tvdata::ExportFacts facts;
-        tvdata::SpreadFacts spread;
-        tvdata::writeCsv(f, out, o.csv, facts, spread);
-        if (!f.error().empty()) {
-            // A file under OUT's name is never left half written.
-            out.abort();
-            return fail(cmd, f.error());
-        }
-        if (mo.out.empty()) {
-            if (!finishOutput(cmd, o, out, status)) return status;
-        } else {
-            // The CSV and its sidecar are put in place together or not at all.
-            meta.write(tvdata::csvSidecar(o.csv, facts, {f.name(), hash.hex(), f.size()}, o.hasOut ? o.out : "-"));
-            if (!platform::OutFile::commitTogether(out, o.hasOut && o.out != "-" ? o.out : "to standard output", meta,
-                                                   mo.out, why))
-                return fail(cmd, "cannot write " + why);
-        }
-        std::fputs(tvdata::exportReport("csv", facts, f.name()).c_str(), stderr);
-        if (o.csv.spread) std::fputs(tvdata::spreadReport("csv", spread).c_str(), stderr);
-        return facts.faults() > 0 ? 1 : 0;
-    }
-    if (cmd == "netcdf") {
-        if (!parse(args, {.out = true, .file = true, .extra = tvdata::EXTRA_ATTR | tvdata::EXTRA_STATION}, o, why))
-            return usage(cmd, why);
-        if (o.help) return help(NETCDF_HELP);
-        if (!tvdata::haveNetcdf()) return fail(cmd, tvdata::noNetcdf());
-        if (!o.hasOut) return usage(cmd, "-o FILE.nc is required");
-        tvdata::ObsReader f;
-        if (!load(cmd, o, f, status) || !openOutput(cmd, o, &f, out, status)) return status;
-        tvdata::ExportFacts facts;
-        tvdata::SpreadFacts spread;
-        if (!tvdata::makeNetcdf(f, o.extra, facts, spread, out, why)) {
-            out.abort();
-            return fail(cmd, why);
-        }
-        if (!finishOutput(cmd, o, out, status)) return status;
-        std::fputs(tvdata::exportReport("netcdf", facts, f.name()).c_str(), stderr);
-        std::fputs(tvdata::spreadReport("netcdf", spread).c_str(), stderr);
-        return facts.faults() > 0 ? 1 : 0;
-    }
-    if (cmd == "repair") {
-        if (!parse(args, {.out = true, .max = true, .file = true}, o, why)) return usage(cmd, why);
-        if (o.help) return help(REPAIR_HELP);
-        if (o.files.empty()) return usage(cmd, "the file to repair is missing");
-        if (!o.hasOut) return usage(cmd, "-o OUT is missing (repair never writes over its input)");
-        tvdata::ObsReader f;
-        if (!load(cmd, o, f, status) || !openOutput(cmd, o, &f, out, status)) return status;
-        tvdata::Layout layout;
-        if (!tvdata::scanLayout(f.name(), layout, why)) return fail(cmd, why);
-        std::FILE* report = out.replaces() ? stdout : stderr;
-        const int done = tvdata::runRepair(f.name(), layout, out, o.max == LONG_MAX ? 20 : o.max, report, why);
-        if (done != 0) {
-            out.abort();
-            return fail(cmd, why);
-        }
-        if (!finishOutput(cmd, o, out, status)) return status;
-        errno = 0;
-        if (std::fflush(report) != 0 || std::ferror(report)) return fail(cmd, "cannot write the report: write error");
-        return 0;
-    }
-    if (cmd == "summary") {
-        if (!parse(args, {.out = true, .file = true, .extra = tvdata::EXTRA_SUMMARY}, o, why)) return usage(cmd, why);
-        if (o.help) return help(SUMMARY_HELP);
-        tvdata::ObsReader f;
-        if (!load(cmd, o, f, status) || !openOutput(cmd, o, &f, out, status)) return status;
-        tvdata::ExportFacts facts;
-        tvdata::SpreadFacts spread;
-        const std::string text = tvdata::makeSummary(f, o.extra.summary, facts, spread);
-        if (!f.error().empty()) {
-            out.abort();
-            return fail(cmd, f.error());
-        }
-        out.write(text);
-        if (!finishOutput(cmd, o, out, status)) return status;
-        std::fputs(tvdata::summaryReport(facts, f.name()).c_str(), stderr);
-        std::fputs(tvdata::spreadReport("summary", spread).c_str(), stderr);
-        return facts.faults() > 0 ? 1 : 0;
-    }
-    if (cmd == "xlsx") {
-        if (!parse(args, {.out = true, .file = true}, o, why)) return usage(cmd, why);
-        if (o.help) return help(XLSX_HELP);
-        if (!o.hasOut) return usage(cmd, "-o FILE.xlsx is required");
-        tvdata::ObsReader f;
-        if (!load(cmd, o, f, status)) return status;
-        if (f.size() / UNTLYSI0::RECLEN > tvdata::XLSX_MAX_DAYS)
-            return fail(cmd, f.name() + " holds " + tvdata::thousands(f.size() / UNTLYSI0::RECLEN) +
-                                 " records; a sheet holds at most " + tvdata::thousands(tvdata::XLSX_MAX_DAYS) +
-                                 " days (use csv or netcdf)");
-        if (!openOutput(cmd, o, &f, out, status)) return status;
-        tvdata::ExportFacts facts;
-        tvdata::SpreadFacts spread;
-        if (!tvdata::writeXlsx(f, out, facts, spread, why)) {
-            out.abort();
-            return fail(cmd, why);
-        }
-        if (!finishOutput(cmd, o, out, status)) return status;
-        std::fputs(tvdata::exportReport("xlsx", facts, f.name()).c_str(), stderr);
-        std::fputs(tvdata::spreadReport("xlsx", spread).c_str(), stderr);
-        return facts.faults() > 0 ? 1 : 0;
+    for (const Command& c : commands()) {
+        if (cmd != c.name) continue;
+        args.erase(args.begin());
+        Job job{cmd};
+        std::string why;
+        if (!tvdata::readOptions(args, c.options, c.takesFile, job.o, why)) return usage(cmd, why);
+        if (job.o.help) return help(c.help);
+        return c.run(job);
     }
     return usage("", "unknown command '" + cmd + "'");
 }
