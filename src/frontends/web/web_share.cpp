@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "data_export.h"
-#include "data_spread.h"
+#include "data/data_export.h"
+#include "data/data_spread.h"
 #include "frontends/route/route.h"
 #include "platform/file.h"
 #include "platform/frontend.h"

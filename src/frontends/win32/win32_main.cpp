@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontends/headless/png_encode.h"
+#include "snap/png_encode.h"
 #include "frontends/route/pointer.h"
 #include "platform/file.h"
 #include "platform/frontend.h"

@@ -13,7 +13,7 @@
 
 #include "torvelin.h"
 #include "version.h"
-#include "headless.h"
+#include "frontends/headless/headless.h"
 #include "png.h"
 #include "platform/file.h"
 #include "platform/printable.h"
