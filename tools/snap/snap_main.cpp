@@ -15,7 +15,7 @@
 #include "version.h"
 #include "frontends/headless/headless.h"
 #include "png.h"
-#include "platform/file.h"
+#include "common/outfile.h"
 #include "platform/printable.h"
 #include "snapdate.h"
 #include "frontends/route/route.h"

@@ -11,7 +11,7 @@
 #include "data/data_export.h"
 #include "data/data_spread.h"
 #include "frontends/route/route.h"
-#include "platform/file.h"
+#include "common/outfile.h"
 #include "platform/frontend.h"
 
 namespace {

@@ -23,7 +23,7 @@
 
 #include "snap/png_encode.h"
 #include "frontends/route/pointer.h"
-#include "platform/file.h"
+#include "common/outfile.h"
 #include "platform/frontend.h"
 #include "torvelin.h"
 #include "frontends/viewer_cli.h"

@@ -17,7 +17,7 @@
 #include "data/data_export.h"
 #include "data/data_spread.h"
 #include "frontends/route/route.h"
-#include "platform/file.h"
+#include "common/outfile.h"
 
 namespace win32fe {
 
