@@ -3,6 +3,8 @@
 # in its resources.
 enable_language(RC)
 add_link_options(-static -static-libgcc -static-libstdc++ -s)
+# <windows.h> without what no code of ours uses, and without its min and max.
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 
 include(${CMAKE_SOURCE_DIR}/cmake/icons.cmake)
 if(NOT TORVELIN_ICO)

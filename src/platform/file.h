@@ -1,8 +1,9 @@
-// File access: the only way the program and its tools reach the file system.
-// The viewer only reads: this is reading and names. Writing (OutFile) is the
-// tools' own, in tools/common/outfile.h, built on this layer. One
-// implementation per system (file_posix.cpp, file_win32.cpp). Names are UTF-8
-// text; on Windows they become UTF-16 for the system.
+// File access: the only way the program reaches the file system, and the
+// way its tools read. The viewer only reads: this is reading and names.
+// Writing (OutFile) is the tools' own, in tools/common/outfile.h, built on
+// this layer. One implementation per system (file_posix.cpp,
+// file_win32.cpp). Names are UTF-8 text; on Windows they become UTF-16 for
+// the system.
 #pragma once
 
 #include <cstddef>

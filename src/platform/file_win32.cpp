@@ -1,12 +1,6 @@
 // File access on Windows. Names are UTF-8 and become UTF-16 for the system;
 // the common failures are told in the same words as on POSIX systems, so that
 // the program's messages read the same everywhere.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <cstring>

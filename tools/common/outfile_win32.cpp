@@ -1,11 +1,5 @@
 // Writing on Windows: the system calls under OutFile, FolderLock and
 // samePlace. Failures are told in the same words as on POSIX systems.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <algorithm>

@@ -4,12 +4,6 @@
 // window procedure only paints and queues key codes; the program's waits run
 // the message pump, so that whatever ends the program (a Halt) leaves from
 // the program's own code, never through a window procedure.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #include <commdlg.h>
 #include <shellapi.h>
