@@ -3,6 +3,8 @@
 # in its resources.
 enable_language(RC)
 add_link_options(-static -static-libgcc -static-libstdc++ -s)
+# <windows.h> without what no code of ours uses, and without its min and max.
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 
 include(${CMAKE_SOURCE_DIR}/cmake/icons.cmake)
 if(NOT TORVELIN_ICO)
@@ -22,18 +24,16 @@ endfunction()
 # The window's system menu copies the days as torvelin-data csv writes them
 # and saves pictures as torvelin-snap does, with their code.
 add_executable(torvelin WIN32 src/frontends/win32/win32_main.cpp src/frontends/win32/win32_keys.cpp
-  src/frontends/win32/win32_share.cpp src/frontends/headless/png_encode.cpp tools/data_common.cpp tools/data_export.cpp
-  tools/data_spread.cpp)
-target_include_directories(torvelin PRIVATE tools)
-target_link_libraries(torvelin PRIVATE torvelin_route torvelin_sha256 user32 gdi32 shell32 comdlg32)
+  src/frontends/win32/win32_share.cpp)
+target_link_libraries(torvelin PRIVATE torvelin_route torvelin_datashare torvelin_png user32 gdi32 shell32 comdlg32)
 torvelin_version_resource(torvelin "Zelvantor data presentation")
 
-add_executable(torvelin-snap src/frontends/headless/snap_main.cpp)
-target_link_libraries(torvelin-snap PRIVATE torvelin_headless)
+add_executable(torvelin-snap tools/snap/snap_main.cpp)
+target_link_libraries(torvelin-snap PRIVATE torvelin_headless torvelin_snapkit)
 torvelin_version_resource(torvelin-snap "Zelvantor data presentation, headless")
 
 add_executable(torvelin-data ${TORVELIN_DATA_SOURCES})
-target_link_libraries(torvelin-data PRIVATE torvelin_core torvelin_sha256)
+target_link_libraries(torvelin-data PRIVATE torvelin_datashare)
 torvelin_version_resource(torvelin-data "Zelvantor observation file tool")
 set(TORVELIN_WINDOWS_PROGRAMS torvelin torvelin-snap torvelin-data)
 

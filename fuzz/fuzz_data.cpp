@@ -19,10 +19,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "data_common.h"
-#include "data_export.h"
+#include "data/data_common.h"
+#include "data/data_export.h"
 #include "fuzz_files.h"
-#include "data_summary.h"
+#include "data/data_summary.h"
 
 namespace {
 

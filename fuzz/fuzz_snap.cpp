@@ -19,7 +19,7 @@
 #include "UNTLYSI0.h"
 #include "calendar.h"
 #include "frontends/headless/headless.h"
-#include "frontends/headless/snapdate.h"
+#include "snap/snapdate.h"
 #include "torvelin.h"
 
 namespace {

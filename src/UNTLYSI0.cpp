@@ -177,15 +177,8 @@ void VULBLOK() {
     const int64_t PLAATS = static_cast<int64_t>(POSITIE) * RECLEN;
     size_t GELEZEN = 0;
     std::string WAAROM;
-    while (GELEZEN < BYTES) {
-        const int64_t R = F.readAt(BLOKDATA.data() + GELEZEN, BYTES - GELEZEN, PLAATS + static_cast<int64_t>(GELEZEN), WAAROM);
-        if (R < 0) {
-            if (GELEZEN >= RECLEN) break;
-            LEESFOUT(POSITIE, WAAROM);
-        }
-        if (R == 0) break;
-        GELEZEN += static_cast<size_t>(R);
-    }
+    // A read that fails after whole records came keeps those.
+    if (!F.readFully(BLOKDATA.data(), BYTES, PLAATS, GELEZEN, WAAROM) && GELEZEN < RECLEN) LEESFOUT(POSITIE, WAAROM);
     if (GELEZEN < RECLEN) LEESFOUT(POSITIE, "the file ends before it (was it changed while the viewer ran?)");
     BLOKEERSTE = POSITIE;
     BLOKAANTAL = static_cast<int32_t>(GELEZEN / RECLEN);

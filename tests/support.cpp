@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "frontends/headless/headless.h"
-#include "frontends/headless/png.h"
+#include "snap/png.h"
 #include "calendar.h"
 #include "torvelin.h"
 

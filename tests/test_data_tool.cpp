@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "UNTLYSI0.h"
-#include "sha256.h"
+#include "data/sha256.h"
 #include "support.h"
 
 namespace {

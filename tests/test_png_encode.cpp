@@ -4,7 +4,7 @@
 #include <random>
 #include <sstream>
 
-#include "frontends/headless/png_encode.h"
+#include "snap/png_encode.h"
 #include "support.h"
 
 namespace {

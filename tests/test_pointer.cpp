@@ -3,7 +3,7 @@
 // where the program stands must be told right on every screen.
 #include <cstring>
 
-#include "frontends/headless/png.h"
+#include "snap/png.h"
 #include "frontends/route/pointer.h"
 #include "support.h"
 #include "torvelin.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "UNTLYSI0.h"
-#include "frontends/headless/snapdate.h"
+#include "snap/snapdate.h"
 #include "support.h"
 
 namespace {

@@ -99,7 +99,7 @@ bool planJump(const platform::Standing& at, const std::string& path, const Jump&
               std::string& why) {
     keys.clear();
     if (!checkJump(j, why)) return false;
-    long z;
+    long z = 0;
     parseIso(j.date, z);
     Target t;
     t.place = Place::Listing;

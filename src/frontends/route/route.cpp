@@ -380,35 +380,6 @@ bool plan(const platform::Standing& from, const Target& to, std::vector<Press>& 
 
 // ---- days ---------------------------------------------------------------------------
 
-bool fieldDay(const char* f, long& z) {
-    int v[3] = {0, 0, 0};
-    const int width[3] = {4, 2, 2};
-    for (int part = 0, i = 0; part < 3; ++part)
-        for (int k = 0; k < width[part]; ++k, ++i) {
-            if (f[i] < '0' || f[i] > '9') return false;
-            v[part] = v[part] * 10 + (f[i] - '0');
-        }
-    if (v[1] < 1 || v[1] > 12 || v[2] < 1) return false;
-    z = calendar::dayNumber(v[0], v[1], v[2]);
-    int y, m, d;
-    calendar::civil(z, y, m, d);
-    return y == v[0] && m == v[1] && d == v[2];
-}
-
-bool parseIso(const std::string& t, long& z) {
-    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return false;
-    const std::string f = t.substr(0, 4) + t.substr(5, 2) + t.substr(8, 2);
-    return fieldDay(f.c_str(), z);
-}
-
-std::string iso(long z) {
-    int y, m, d;
-    calendar::civil(z, y, m, d);
-    char b[24];
-    std::snprintf(b, sizeof b, "%04d-%02d-%02d", y, m, d);
-    return b;
-}
-
 bool DayFile::open(const std::string& path, std::string& why) {
     path_ = path;
     if (!file_.open(path, why)) return why = "cannot open " + path + ": " + why, false;
@@ -443,12 +414,9 @@ bool DayFile::find(const std::vector<long>& days, std::vector<Hit>& hits, std::s
         const int64_t count = std::min<int64_t>(BLOCK, n - first);
         size_t have = 0;
         const size_t want = static_cast<size_t>(count * RECLEN);
-        while (have < want) {
-            const int64_t got = file_.readAt(block.data() + have, want - have, first * RECLEN + static_cast<int64_t>(have), why);
-            if (got < 0) return why = "cannot read " + path_ + ": " + why, false;
-            if (got == 0) return why = "cannot read " + path_ + ": it became shorter while it was read", false;
-            have += static_cast<size_t>(got);
-        }
+        if (!file_.readFully(block.data(), want, first * RECLEN, have, why))
+            return why = "cannot read " + path_ + ": " + why, false;
+        if (have < want) return why = "cannot read " + path_ + ": it became shorter while it was read", false;
         for (int64_t i = 0; i < count; ++i) {
             long z;
             if (!fieldDay(block.data() + i * RECLEN + UNTLYSI0::POSDATUM - 1, z)) continue;

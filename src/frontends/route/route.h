@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar.h"
 #include "platform/file.h"
 #include "platform/frontend.h"
 #include "platform/keys.h"
@@ -66,12 +67,11 @@ bool twoViews(platform::Place p);
 
 // ---- days ---------------------------------------------------------------------
 
-// A day written YYYY-MM-DD; false unless it is a real day. Days count from
-// 1970-01-01.
-bool parseIso(const std::string& text, long& day);
-std::string iso(long day);
-// The day of a record's date field ("jjjjmmdd"); false unless a real day.
-bool fieldDay(const char* field8, long& day);
+// Days count from 1970-01-01: a day written YYYY-MM-DD, the day of a
+// record's date field and a day written out are the calendar's.
+using calendar::fieldDay;
+using calendar::iso;
+using calendar::parseIso;
 
 // The days of an observation file, searched in the file itself: nothing of
 // it is held but one block of records, whatever its size.

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <string>
 
-#include "data_export.h"
-#include "data_spread.h"
+#include "data/data_export.h"
+#include "data/data_spread.h"
 #include "frontends/route/route.h"
-#include "platform/file.h"
+#include "common/outfile.h"
 #include "platform/frontend.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "frontends/headless/png_encode.h"
+#include "snap/png_encode.h"
 #include "frontends/route/pointer.h"
-#include "platform/file.h"
+#include "common/outfile.h"
 #include "platform/frontend.h"
 #include "torvelin.h"
 #include "frontends/viewer_cli.h"

@@ -27,12 +27,8 @@ bool readBlocks(const std::string& name, std::string& why, Block&& block) {
     for (int64_t at = 0; at < size;) {
         const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(buf.size()), size - at));
         size_t have = 0;
-        while (have < want) {
-            const int64_t r = f.readAt(buf.data() + have, want - have, at + static_cast<int64_t>(have), why);
-            if (r < 0) return why = "cannot read " + name + ": " + why, false;
-            if (r == 0) return why = "cannot read " + name + ": it became shorter while it was read", false;
-            have += static_cast<size_t>(r);
-        }
+        if (!f.readFully(buf.data(), want, at, have, why)) return why = "cannot read " + name + ": " + why, false;
+        if (have < want) return why = "cannot read " + name + ": it became shorter while it was read", false;
         block(std::string_view(buf.data(), have));
         at += static_cast<int64_t>(have);
     }

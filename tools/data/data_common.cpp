@@ -25,27 +25,13 @@ const char* weekdayCode(long z) {
 }
 
 bool parseDate(std::string_view t, Date& out) {
-    if (t.size() != 8) return false;
-    for (char c : t)
-        if (c < '0' || c > '9') return false;
-    auto num = [&](size_t p, size_t n) {
-        int v = 0;
-        for (size_t i = p; i < p + n; ++i) v = v * 10 + (t[i] - '0');
-        return v;
-    };
-    Date d{num(0, 4), num(4, 2), num(6, 2)};
-    if (d.m < 1 || d.m > 12 || d.d < 1) return false;
-    const Date back = civil(dayNumber(d.y, d.m, d.d));
-    if (back.y != d.y || back.m != d.m || back.d != d.d) return false;
-    out = d;
+    long z;
+    if (t.size() != 8 || !calendar::fieldDay(t.data(), z)) return false;
+    out = civil(z);
     return true;
 }
 
-std::string iso(const Date& d) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%04d-%02d-%02d", d.y, d.m, d.d);
-    return b;
-}
+std::string iso(const Date& d) { return calendar::iso(dayNumber(d.y, d.m, d.d)); }
 
 bool ObsReader::open(const std::string& name, std::string& why) {
     name_ = name;
@@ -84,18 +70,18 @@ bool ObsReader::fill() {
         size_t want = block_.size() - have_;
         if (static_cast<int64_t>(want) > size_ - offset_) want = static_cast<size_t>(size_ - offset_);
         std::string reason;
-        const int64_t r = file_.readAt(block_.data() + have_, want, offset_, reason);
-        if (r < 0) {
+        size_t got = 0;
+        if (!file_.readFully(block_.data() + have_, want, offset_, got, reason)) {
             error_ = "cannot read " + name_ + ": " + reason;
             return false;
         }
-        if (r == 0) {
+        if (got < want) {
             error_ = "cannot read " + name_ + ": it became shorter while it was read";
             return false;
         }
-        if (hash_) hash_->add(block_.data() + have_, static_cast<size_t>(r));
-        have_ += static_cast<size_t>(r);
-        offset_ += r;
+        if (hash_) hash_->add(block_.data() + have_, got);
+        have_ += got;
+        offset_ += static_cast<int64_t>(got);
     }
     return true;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "UNTLYSI0.h"
-#include "platform/file.h"
+#include "common/outfile.h"
 
 namespace tvdata {
 

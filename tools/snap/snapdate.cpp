@@ -12,9 +12,9 @@ long dayNumber(int y, int m, int d) { return calendar::dayNumber(y, m, d); }
 
 void civil(long z, int& y, int& m, int& d) { calendar::civil(z, y, m, d); }
 
-std::string iso(long z) { return route::iso(z); }
+std::string iso(long z) { return calendar::iso(z); }
 
-bool parseIso(std::string_view t, long& z) { return route::parseIso(std::string(t), z); }
+bool parseIso(std::string_view t, long& z) { return calendar::parseIso(t, z); }
 
 long addMonths(long z, long months) {
     int y, m, d;

@@ -13,9 +13,9 @@
 
 #include "torvelin.h"
 #include "version.h"
-#include "headless.h"
+#include "frontends/headless/headless.h"
 #include "png.h"
-#include "platform/file.h"
+#include "common/outfile.h"
 #include "platform/printable.h"
 #include "snapdate.h"
 #include "frontends/route/route.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/file.h"
+#include "common/outfile.h"
 #include "png_encode.h"
 
 namespace platform {
