@@ -7,7 +7,6 @@
 #include <cstring>
 #include <exception>
 #include <algorithm>
-#include <filesystem>
 #include <new>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "version.h"
 #include "frontends/headless/headless.h"
 #include "png.h"
+#include "common/folder.h"
 #include "common/outfile.h"
 #include "platform/printable.h"
 #include "snapdate.h"
@@ -97,8 +97,6 @@ bool frameName(const std::string& name) {
     return true;
 }
 
-namespace fs = std::filesystem;
-
 // The screens that can be addressed by date: name, menu entry, whether cell 7
 // shows a second view.
 struct Screen {
@@ -112,27 +110,27 @@ constexpr Screen SCREENS[5] = {
 // --data as a folder, or a file: TORVELIN.VSs in its own folder; any other
 // name is opened by the file layer in its place, with no link and nothing
 // made anywhere. Sets `folder` (where the run goes) and `file`.
-bool dataPlace(const std::string& data, fs::path& folder, fs::path& file, std::string& why) {
-    std::error_code ec;
-    const fs::file_status st = fs::status(data, ec);
-    if (fs::is_directory(st)) {
+bool dataPlace(const std::string& data, std::string& folder, std::string& file, std::string& why) {
+    std::string said;
+    const platform::EntryKind kind = platform::entryKind(data, said);
+    if (kind == platform::EntryKind::Folder) {
         folder = data;
-        file = fs::absolute(folder / UNTLYSI0::FILENAAM, ec);
+        if (!platform::absoluteName(platform::joinName(folder, UNTLYSI0::FILENAAM), file, said)) file.clear();
         return true;
     }
-    if (!fs::is_regular_file(st)) return why = "--data " + data + ": " + (ec ? ec.message() : "not a folder or a file"), false;
-    file = fs::absolute(data, ec);
-    if (ec) return why = "--data " + data + ": " + ec.message(), false;
-    if (file.filename() == UNTLYSI0::FILENAAM) {
-        folder = file.parent_path();
+    if (kind != platform::EntryKind::File)
+        return why = "--data " + data + ": " + (said.empty() ? "not a folder or a file" : said), false;
+    if (!platform::absoluteName(data, file, said)) return why = "--data " + data + ": " + said, false;
+    if (platform::lastPart(file) == UNTLYSI0::FILENAAM) {
+        folder = platform::folderPart(file);
         return true;
     }
     // Said here of the file as the user named it.
-    if (fs::file_size(file, ec) < static_cast<uintmax_t>(UNTLYSI0::RECLEN) && !ec)
+    uintmax_t size = 0;
+    if (platform::fileSize(file, size, said) && size < static_cast<uintmax_t>(UNTLYSI0::RECLEN))
         return why = "--data " + data + ": holds no complete 96-byte record", false;
-    folder = fs::current_path(ec);
-    if (ec) return why = "--data " + data + ": " + ec.message(), false;
-    platform::setObservationFile(file.string());
+    if (!platform::currentFolder(folder, said)) return why = "--data " + data + ": " + said, false;
+    platform::setObservationFile(file);
     return true;
 }
 
@@ -190,7 +188,7 @@ int planDates(const Options& o, Plan& p) {
 }
 
 // The frames of a date range.
-int snapByDate(const Options& o, const Plan& plan, const fs::path& outDir, const fs::path& dataFile) {
+int snapByDate(const Options& o, const Plan& plan, const std::string& outDir, const std::string& dataFile) {
     const Screen& S = *plan.screen;
     const bool view2 = plan.view2;
     const std::string& language = plan.language;
@@ -198,7 +196,7 @@ int snapByDate(const Options& o, const Plan& plan, const fs::path& outDir, const
     // The file is searched, not held: one pass finds every day asked.
     route::DayFile days;
     std::string why;
-    if (!days.open(dataFile.string(), why)) return fail(why, 1);
+    if (!days.open(dataFile, why)) return fail(why, 1);
     const int32_t top = snapdate::lastStart(days.records());
     const std::string& shown = o.shown;
     std::vector<long> asked = dates;
@@ -278,7 +276,7 @@ int snapByDate(const Options& o, const Plan& plan, const fs::path& outDir, const
                         1);
         const std::string name = o.screen + (view2 ? "-v2-" : "-") + snapdate::iso(z) + ".png";
         std::string err;
-        if (!platform::writePng((outDir / name).string(), last, static_cast<int>(o.scale), err))
+        if (!platform::writePng(platform::joinName(outDir, name), last, static_cast<int>(o.scale), err))
             return fail("cannot write " + err, 1);
         std::printf("%s\tscreen=%s\trecord=%d\tdate=%s\tkeys=%s\n", name.c_str(), o.screen.c_str(), rec,
                     snapdate::iso(z).c_str(), keys.c_str());
@@ -331,21 +329,18 @@ int snap(int argc, char** argv) {
     int width = 3;
     for (long long n = platform::keysWaitedFor(script); n >= 1000; n /= 10) ++width;
 
-    std::error_code ec;
-    const fs::path outDir = fs::absolute(o.out, ec);
-    if (ec) return fail("--out " + o.out + ": " + ec.message(), 2);
-    fs::path folder, dataFile;
+    std::string outDir;
+    if (!platform::absoluteName(o.out, outDir, why)) return fail("--out " + o.out + ": " + why, 2);
+    std::string folder, dataFile;
     if (!dataPlace(o.data, folder, dataFile, why)) return fail(why, 2);
-    o.shown = fs::is_directory(o.data, ec) ? (fs::path(o.data) / UNTLYSI0::FILENAAM).string() : o.data;
-    fs::create_directories(outDir, ec);
-    if (ec) return fail("--out " + o.out + ": " + ec.message(), 2);
-    if (!fs::is_directory(outDir, ec)) return fail("--out " + o.out + ": not a folder", 2);
+    o.shown = platform::isFolder(o.data) ? platform::joinName(o.data, UNTLYSI0::FILENAAM) : o.data;
+    if (!platform::makeFolders(outDir, why)) return fail("--out " + o.out + ": " + why, 2);
+    if (!platform::isFolder(outDir)) return fail("--out " + o.out + ": not a folder", 2);
     // One run at a time in a folder: the frames of two would mix. Held until
     // the process ends, however it ends; nothing is left in the folder.
     platform::FolderLock held;
-    if (!held.take(outDir.string(), why)) return fail("--out " + o.out + ": " + why, 2);
-    fs::current_path(folder, ec);
-    if (ec) return fail("--data " + o.data + ": " + ec.message(), 2);
+    if (!held.take(outDir, why)) return fail("--out " + o.out + ": " + why, 2);
+    if (!platform::enterFolder(folder, why)) return fail("--data " + o.data + ": " + why, 2);
     // Ctrl+C and SIGTERM end the run at once: nothing is held that could be lost.
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
@@ -357,7 +352,7 @@ int snap(int argc, char** argv) {
         char name[40];
         std::snprintf(name, sizeof name, "frame-%0*d.png", width, frame);
         std::string err;
-        if (!platform::writePng((outDir / name).string(), pix, static_cast<int>(scale), err)) {
+        if (!platform::writePng(platform::joinName(outDir, name), pix, static_cast<int>(scale), err)) {
             fail("cannot write " + err, 1);
             writeFailed = true;
             throw platform::Halt{1, platform::HaltReason::FrameNotWritten};
@@ -365,16 +360,13 @@ int snap(int argc, char** argv) {
         if (frame == 0) {
             // The first frame of this run is safely written: only now do the
             // frames of an earlier run go, which would mix with these.
-            for (const auto& entry : fs::directory_iterator(outDir, ec)) {
-                const std::string other = entry.path().filename().string();
-                std::error_code rec;
-                if (!frameName(other) || other == name || entry.symlink_status(rec).type() == fs::file_type::directory)
-                    continue;
-                if (!fs::remove(entry.path(), rec) && rec) {
-                    fail("cannot remove " + entry.path().string() + " of an earlier run: " + rec.message(), 1);
-                    writeFailed = true;
-                    throw platform::Halt{1, platform::HaltReason::FrameNotWritten};
-                }
+            std::string failed, said;
+            const std::string kept = name;
+            if (!platform::removeFiles(
+                    outDir, [&](const std::string& other) { return frameName(other) && other != kept; }, failed, said)) {
+                fail("cannot remove " + failed + " of an earlier run: " + said, 1);
+                writeFailed = true;
+                throw platform::Halt{1, platform::HaltReason::FrameNotWritten};
             }
         }
         std::printf("%s\tbeeps=%d\n", name, beeps);
