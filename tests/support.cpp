@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -295,6 +296,28 @@ Command shell(const std::string& commandLine) {
     c.err = ss.str();
     fs::remove(errPath);
     return c;
+}
+
+bool useLocale(int category, std::initializer_list<const char*> names, const std::string& source,
+               const TempDir& dir, const std::function<bool()>& fits) {
+    const std::string before = std::setlocale(category, nullptr);
+    for (const char* name : names)
+        if (std::setlocale(category, name) && fits()) return true;
+    const size_t dot = source.find('.');
+    const fs::path made = dir / source;
+    const Command c = shell("localedef -i " + source.substr(0, dot) + " -f " + source.substr(dot + 1) + " '" +
+                            made.string() + "'");
+    // glibc looks for locales in LOCPATH first; only while it is set here.
+    const char* had = std::getenv("LOCPATH");
+    const std::string path = had ? had : "";
+    setenv("LOCPATH", dir.path().c_str(), 1);
+    const bool set = c.status == 0 && std::setlocale(category, source.c_str()) && fits();
+    if (had)
+        setenv("LOCPATH", path.c_str(), 1);
+    else
+        unsetenv("LOCPATH");
+    if (!set) std::setlocale(category, before.c_str());
+    return set;
 }
 
 }  // namespace tv

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,5 +124,12 @@ struct Command {
 };
 // Runs a shell command line, capturing its output.
 Command shell(const std::string& commandLine);
+
+// Sets one of the C library's locale categories to the first of `names`
+// that the machine has, or to `source` (like "tr_TR.ISO-8859-9") made with
+// localedef from the system's locale sources into `dir`, and accepted by
+// `fits`; false when none can be had (the category is then as it was).
+bool useLocale(int category, std::initializer_list<const char*> names, const std::string& source,
+               const TempDir& dir, const std::function<bool()>& fits);
 
 }  // namespace tv

@@ -1,4 +1,7 @@
 // From key presses to codes, key scripts, and the option stepping every screen uses.
+#include <cctype>
+#include <clocale>
+
 #include "Units/UNTPROGDELEN.h"
 #include "frontends/headless/headless.h"
 #include "platform/crt.h"
@@ -111,6 +114,27 @@ TEST(KeyScript, TokensRepeatsAndTypeAhead) {
         EXPECT_FALSE(platform::parseKeyScript(bad, steps, why)) << bad;
         EXPECT_FALSE(why.empty());
     }
+}
+
+// Key names read the same in any case under a locale whose single-byte
+// lower case of 'I' is not 'i' (Turkish in ISO-8859-9: a dotless i), as a
+// front end or a library it loads might set.
+TEST(KeyScript, NamesInCapitalsReadTheSameUnderATurkishLocale) {
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    tv::TempDir dir;
+    if (!tv::useLocale(LC_CTYPE, {"tr_TR.ISO-8859-9", "tr_TR.iso88599", "tr_TR"}, "tr_TR.ISO-8859-9", dir,
+                       [] { return std::tolower('I') != 'i'; }))
+        GTEST_SKIP() << "no Turkish single-byte locale here, and none could be made with localedef "
+                        "(Debian: the locales package)";
+    std::vector<platform::ScriptStep> steps;
+    std::string why;
+    const bool read = platform::parseKeyScript("RIGHT INS HOME CTRL-RIGHT ALT-F4", steps, why);
+    std::setlocale(LC_CTYPE, before.c_str());
+    ASSERT_TRUE(read) << why;
+    std::vector<Codes> codes;
+    for (const auto& s : steps) codes.push_back(s.codes);
+    const std::vector<Codes> want = {{0, 77}, {0, 82}, {0, 71}, {0, 116}, {0, 107}};
+    EXPECT_EQ(codes, want);
 }
 
 TEST(KeyScript, RepeatsStayOneStepAndAnyLineEndSeparates) {

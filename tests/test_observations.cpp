@@ -106,31 +106,11 @@ TEST(NumberRule, EndsOfADouble) { expectEndsOfADouble(); }
 TEST(NumberRule, SameUnderADecimalCommaLocale) {
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
     auto comma = [] { return std::string_view(std::localeconv()->decimal_point) == ","; };
-    bool set = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "nl_NL.UTF-8", "nl_NL.utf8", "fr_FR.UTF-8", "de_DE"})
-        if (std::setlocale(LC_NUMERIC, name) && comma()) {
-            set = true;
-            break;
-        }
     tv::TempDir dir;
-    if (!set) {
-        const fs::path made = dir / "de_DE.UTF-8";
-        const tv::Command c = tv::shell("localedef -i de_DE -f UTF-8 '" + made.string() + "'");
-        // glibc looks for locales in LOCPATH first; only while it is set here.
-        const char* had = std::getenv("LOCPATH");
-        const std::string path = had ? had : "";
-        setenv("LOCPATH", dir.path().c_str(), 1);
-        set = c.status == 0 && std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && comma();
-        if (had)
-            setenv("LOCPATH", path.c_str(), 1);
-        else
-            unsetenv("LOCPATH");
-    }
-    if (!set) {
-        std::setlocale(LC_NUMERIC, before.c_str());
+    if (!tv::useLocale(LC_NUMERIC, {"de_DE.UTF-8", "de_DE.utf8", "nl_NL.UTF-8", "nl_NL.utf8", "fr_FR.UTF-8", "de_DE"},
+                       "de_DE.UTF-8", dir, comma))
         GTEST_SKIP() << "no locale with a decimal comma here, and none could be made with localedef "
                         "(Debian: the locales package)";
-    }
     char text[16];
     std::snprintf(text, sizeof text, "%.1f", 12.5);
     EXPECT_STREQ(text, "12,5") << "the locale is in force";

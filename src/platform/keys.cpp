@@ -131,7 +131,8 @@ bool tokenCodes(std::string_view token, std::vector<uint8_t>& codes, std::string
         return true;
     }
     std::string t(token);
-    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+    // ASCII only, whatever locale a front end or its libraries may have set.
+    std::transform(t.begin(), t.end(), t.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
     if (t.size() == 4 && t[0] == '0' && t[1] == 'x' && std::isxdigit(static_cast<unsigned char>(t[2])) &&
         std::isxdigit(static_cast<unsigned char>(t[3]))) {
         codes.push_back(static_cast<uint8_t>(std::stoi(t.substr(2), nullptr, 16)));
