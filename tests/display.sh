@@ -1,6 +1,14 @@
 # Sourced by the tests that drive a real window: a small observation file,
 # and one Xvfb display of the test's own.
 
+# need TOOL...: the test is skipped (status 77) when one is not installed.
+need() {
+  local tool
+  for tool; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+}
+
 # write_days FILE STEP: 40 dated days from 1 June 1941, day i with rainfall
 # i x STEP mod 300 tenths of a millimetre.
 write_days() {

@@ -298,6 +298,30 @@ Command shell(const std::string& commandLine) {
     return c;
 }
 
+std::vector<std::string> csvCells(const std::string& line) {
+    std::vector<std::string> v(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') v.back() += c, ++i;
+        else if (c == '"') quoted = !quoted;
+        else if (c == ',' && !quoted) v.emplace_back();
+        else v.back() += c;
+    }
+    return v;
+}
+
+std::vector<std::string> csvColumn(const std::string& csv, const std::string& name) {
+    std::istringstream lines(csv);
+    std::string line;
+    std::getline(lines, line);
+    const auto header = csvCells(line);
+    const size_t k = static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    std::vector<std::string> v;
+    while (std::getline(lines, line)) v.push_back(k < header.size() ? csvCells(line)[k] : "(no column " + name + ")");
+    return v;
+}
+
 bool useLocale(int category, std::initializer_list<const char*> names, const std::string& source,
                const TempDir& dir, const std::function<bool()>& fits) {
     const std::string before = std::setlocale(category, nullptr);

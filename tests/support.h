@@ -122,6 +122,11 @@ struct Command {
     int status;
     std::string out, err;
 };
+// The cells of one CSV line (RFC 4180 quoting), and the cells of column
+// `name` of every row of a CSV text after its header line.
+std::vector<std::string> csvCells(const std::string& line);
+std::vector<std::string> csvColumn(const std::string& csv, const std::string& name);
+
 // Runs a shell command line, capturing its output.
 Command shell(const std::string& commandLine);
 

@@ -31,17 +31,6 @@ std::vector<std::string> split(const std::string& line, char sep = ',') {
     return v;
 }
 
-// The cells of column `name` of every row of a CSV without quoted cells.
-std::vector<std::string> column(const std::string& csv, const std::string& name) {
-    std::istringstream lines(csv);
-    std::string line;
-    std::getline(lines, line);
-    const auto header = split(line);
-    const size_t k = static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin());
-    std::vector<std::string> v;
-    while (std::getline(lines, line)) v.push_back(k < header.size() ? split(line)[k] : "(no column " + name + ")");
-    return v;
-}
 
 // A decimal text in mm as whole hundredths ("3.34" is 334).
 long hundredths(const std::string& s) {
@@ -106,8 +95,8 @@ TEST(DataSpread, RunsOfOneTankSpreadOrLeftAsRecorded) {
                          "NN4 0)\n"),
               std::string::npos)
         << r.err;
-    const auto spread = column(r.out, "NN1 drain spread [mm]");
-    const auto recorded = column(r.out, "NN1 drain [mm]");
+    const auto spread = tv::csvColumn(r.out, "NN1 drain spread [mm]");
+    const auto recorded = tv::csvColumn(r.out, "NN1 drain [mm]");
     ASSERT_EQ(spread.size(), days.size()) << r.out;
     for (size_t i = 0; i < days.size(); ++i) EXPECT_EQ(spread[i], days[i].spread) << "day " << days[i].n;
     // The whole runs' sums, in hundredths.
@@ -117,7 +106,7 @@ TEST(DataSpread, RunsOfOneTankSpreadOrLeftAsRecorded) {
         EXPECT_EQ(a, b) << "the run from row " << from;
     }
     // The other tanks are as recorded; without --dammed spread nothing changes.
-    EXPECT_EQ(column(r.out, "NN2 drain spread [mm]"), column(r.out, "NN2 drain [mm]"));
+    EXPECT_EQ(tv::csvColumn(r.out, "NN2 drain spread [mm]"), tv::csvColumn(r.out, "NN2 drain [mm]"));
     const tv::Command plain = tv::shell(tool("csv " + file));
     EXPECT_EQ(plain.out.find("spread"), std::string::npos);
     EXPECT_EQ(plain.err.find("dammed run"), std::string::npos);
@@ -151,7 +140,7 @@ TEST(DataSpread, FourTanksAtOnce) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     for (size_t k = 0; k < 4; ++k)
-        EXPECT_EQ(column(r.out, "NN" + std::to_string(k + 1) + " drain spread [mm]"), want[k]) << "tank " << k + 1;
+        EXPECT_EQ(tv::csvColumn(r.out, "NN" + std::to_string(k + 1) + " drain spread [mm]"), want[k]) << "tank " << k + 1;
     const tv::Command lg = tv::shell(tool("csv --format long --dammed spread " + file));
     ASSERT_EQ(lg.status, 0) << lg.err;
     std::vector<std::string> nn4;
@@ -274,8 +263,8 @@ TEST(DataSummary, DatesOutOfPlaceCountedAndTheTableAligned) {
                   "torvelin-data summary: 1 fault(s) in the file: 1 date(s) not a day or not in their place (counted "
                   "on the day of their place), 0 field(s) not numbers and 0 flag(s) neither a digit nor blank (left "
                   "out of the sums) (torvelin-data check lists them)\n");
-        EXPECT_EQ(column(r.out, "year"), std::vector<std::string>(4, "1941"));
-        EXPECT_EQ(column(r.out, "present"), std::vector<std::string>(4, "150"));
+        EXPECT_EQ(tv::csvColumn(r.out, "year"), std::vector<std::string>(4, "1941"));
+        EXPECT_EQ(tv::csvColumn(r.out, "present"), std::vector<std::string>(4, "150"));
         const tv::Command text = tv::shell(tool("summary " + file));
         EXPECT_EQ(text.status, 1);
         EXPECT_EQ(text.out.find("9999"), std::string::npos);

@@ -408,19 +408,6 @@ TEST(DataSummary, SmallFileWhole) {
 namespace {
 
 // The cells of one CSV line (RFC 4180: quoted cells may hold commas and doubled quotes).
-std::vector<std::string> cells(const std::string& line) {
-    std::vector<std::string> v(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') v.back() += c, ++i;
-        else if (c == '"') quoted = !quoted;
-        else if (c == ',' && !quoted) v.emplace_back();
-        else v.back() += c;
-    }
-    return v;
-}
-
 struct CellCase {
     const char* what;
     int pos;            // where the text goes in the record
@@ -446,13 +433,13 @@ void expectCells(const std::vector<CellCase>& cases, int status = 0) {
     std::istringstream lines(r.out);
     std::string line;
     std::getline(lines, line);
-    const auto header = cells(line);
+    const auto header = tv::csvCells(line);
     ASSERT_EQ(header.size(), 40u) << line;
     for (const CellCase& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(std::getline(lines, line));
         ASSERT_EQ(line.find('\r'), std::string::npos) << "LF line ends, no CR but in a cell's \\x0D";
-        const auto v = cells(line);
+        const auto v = tv::csvCells(line);
         ASSERT_EQ(v.size(), 40u) << line;
         const size_t column = static_cast<size_t>(std::find(header.begin(), header.end(), c.column) - header.begin());
         ASSERT_LT(column, header.size()) << c.column;
@@ -533,18 +520,6 @@ std::string dateText(int n) {
     return d;
 }
 
-// The cells of column `name` of every row of a CSV.
-std::vector<std::string> column(const std::string& csv, const std::string& name) {
-    std::istringstream lines(csv);
-    std::string line;
-    std::getline(lines, line);
-    const auto header = cells(line);
-    const size_t k = static_cast<size_t>(std::find(header.begin(), header.end(), name) - header.begin());
-    std::vector<std::string> v;
-    while (std::getline(lines, line)) v.push_back(k < header.size() ? cells(line)[k] : "(no column " + name + ")");
-    return v;
-}
-
 const std::string FAULTS_HEAD = "torvelin-data csv: ";
 
 std::string emptied(int dates) {
@@ -604,10 +579,10 @@ TEST(DataCsv, DatesInTheirPlaceAndMissingDays) {
         const tv::Command r = tv::shell(tool("csv " + (dir / "TORVELIN.VSs").string()));
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(column(r.out, "date"), c.cells);
+        EXPECT_EQ(tv::csvColumn(r.out, "date"), c.cells);
         std::vector<std::string> numbers;
         for (size_t i = 0; i < c.dates.size(); ++i) numbers.push_back(std::to_string(i));
-        EXPECT_EQ(column(r.out, "record"), numbers);
+        EXPECT_EQ(tv::csvColumn(r.out, "record"), numbers);
     }
 }
 
@@ -637,14 +612,14 @@ TEST(DataCsv, OperationFlagsDecoded) {
                                    "lists them)\n");
     std::vector<std::vector<std::string>> got;
     for (const char* name : {"NN3 drain [mm]", "NN3 flag", "NN3 pumped", "NN3 dammed", "NN3 supplemented", "NN3 missing"})
-        got.push_back(column(r.out, name));
+        got.push_back(tv::csvColumn(r.out, name));
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(std::string("flag '") + cases[i].flag + "'");
         std::string row;
         for (size_t k = 0; k < got.size(); ++k) row += (k ? "," : "") + (i < got[k].size() ? got[k][i] : "?");
         EXPECT_EQ(row, cases[i].cells);
         // The other tanks are untouched.
-        EXPECT_EQ(column(r.out, "NN2 flag")[i], "0");
+        EXPECT_EQ(tv::csvColumn(r.out, "NN2 flag")[i], "0");
     }
 }
 

@@ -4,9 +4,7 @@
 set -uo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 viewer=$1 snap=$2
-for tool in Xvfb xdotool import compare; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+need Xvfb xdotool import compare
 work=$(mktemp -d)
 trap 'kill $viewer_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 viewer_pid=""

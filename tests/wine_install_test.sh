@@ -12,9 +12,7 @@ set -uo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 setup=$1 snap=$2 prefix=$(cd "$3" && pwd) version=$4
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in wine Xvfb xdotool import python3; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+need wine Xvfb xdotool import python3
 [ -f "$setup" ] || { echo "SKIP: $setup is not built (make windows)"; exit 77; }
 export WINEPREFIX=$prefix WINEDEBUG=-all
 timeout 60 wineserver -w

@@ -7,9 +7,7 @@
 set -uo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 viewer=$1 snap=$2 prefix=$3 data_tool=$4
-for tool in wine Xvfb xdotool xclip import compare python3; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+need wine Xvfb xdotool xclip import compare python3
 [ -f "$viewer" ] || { echo "SKIP: $viewer is not built (make windows)"; exit 77; }
 export WINEPREFIX=$prefix WINEDEBUG=-all
 # A wine session started without this display (by the other wine test) would
@@ -66,6 +64,13 @@ match() {
   echo "FAIL: the window differs from $(basename "$frame") in $diff pixels after '$tag';" \
        "screenshot saved as test-frames/wine-window-$tag.png"
   exit 1
+}
+
+# Alt+Space opens the window's system menu; KEY chooses its entry.
+system_menu() {
+  xdotool key alt+space
+  sleep 1
+  xdotool key "$1"
 }
 
 # A character the display's keyboard map lacks (é, €, an emoji): xdotool puts
@@ -179,9 +184,7 @@ xdotool mousemove --window "$wid" $(at 320 200) click 1; sleep 0.5
 match "$(after 8)" click-chart
 xdotool mousemove --window "$wid" $(at 320 200) click 5; match "$(after 13)" wheel-on
 # Alt+Space opens the system menu; G its "Go to date…": a day, Return.
-xdotool key alt+space
-sleep 1
-xdotool key g
+system_menu g
 dialog=$(timeout 30 xdotool search --sync --name "^Go to date$" | head -n1)
 [ -n "$dialog" ] || { echo "FAIL: no dialog for Go to date"; exit 1; }
 timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null
@@ -195,9 +198,7 @@ match "$work/wells/wells-1941-06-01.png" go-to-date
 # PNG of the day, under its name, in the record's folder.
 "$snap" --data "$work/records/lysimeter 1941.dat" --out "$work/wells1" --screen wells \
   --date 1941-06-01 --language en >/dev/null || { echo "FAIL: torvelin-snap by date"; exit 1; }
-xdotool key alt+space
-sleep 1
-xdotool key d
+system_menu d
 sleep 1
 xclip -selection clipboard -o | tr -d '\r' >"$work/days.tsv"
 "$data_tool" csv --no-meta "$work/records/lysimeter 1941.dat" 2>/dev/null | python3 -c '
@@ -206,16 +207,12 @@ for row in csv.reader(sys.stdin):
     print("\t".join(row))' >"$work/want.tsv"
 cmp -s "$work/days.tsv" "$work/want.tsv" ||
   { echo "FAIL: Copy days as text gave:"; head -3 "$work/days.tsv"; echo "torvelin-data csv:"; head -3 "$work/want.tsv"; exit 1; }
-xdotool key alt+space
-sleep 1
-xdotool key p
+system_menu p
 sleep 1
 xclip -selection clipboard -t image/bmp -o >"$work/copied.bmp" 2>/dev/null
 compare -metric AE "$work/copied.bmp" "$work/wells1/wells-1941-06-01.png" null: 2>"$work/copied.ae" ||
   { echo "FAIL: Copy picture differs from torvelin-snap's frame in $(cat "$work/copied.ae") pixels"; exit 1; }
-xdotool key alt+space
-sleep 1
-xdotool key v
+system_menu v
 save=$(timeout 30 xdotool search --sync --name "^Save picture$" | head -n1)
 [ -n "$save" ] || { echo "FAIL: no dialog for Save picture"; exit 1; }
 timeout 5 xdotool windowfocus --sync "$save" 2>/dev/null
@@ -224,9 +221,7 @@ for i in $(seq 100); do [ -s "$work/records/wells-1941-06-01.png" ] && break; sl
 cmp -s "$work/records/wells-1941-06-01.png" "$work/wells1/wells-1941-06-01.png" ||
   { echo "FAIL: Save picture did not write torvelin-snap's wells-1941-06-01.png in the record's folder"; ls "$work/records"; exit 1; }
 # "End torvelin" ends it at once with status 0.
-xdotool key alt+space
-sleep 1
-xdotool key e
+system_menu e
 for i in $(seq 100); do kill -0 $viewer_pid 2>/dev/null || break; sleep 0.1; done
 wait $viewer_pid
 status=$?
