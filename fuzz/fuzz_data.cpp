@@ -56,9 +56,7 @@ long lines(const std::string& s) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // A folder of its own for the file and the output.
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/torvelin-fuzz-data-XXXXXX";
-    if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) std::abort();
+    fuzzfiles::enterOwnFolder("torvelin-fuzz-data");
     NOWHERE = std::fopen("/dev/null", "w");
     return 0;
 }

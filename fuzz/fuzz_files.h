@@ -12,6 +12,13 @@
 
 namespace fuzzfiles {
 
+// Makes a new folder NAME-XXXXXX under $TMPDIR (or /tmp) and works in it.
+inline void enterOwnFolder(const char* name) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name + "-XXXXXX";
+    if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) std::abort();
+}
+
 inline void writeFile(const char* name, const uint8_t* data, size_t size) {
     const int fd = open(name, O_CREAT | O_TRUNC | O_WRONLY, 0644);
     if (fd < 0) std::abort();

@@ -42,9 +42,7 @@ private:
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The program reads TORVELIN.VSs in the current folder: a folder of its own.
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/torvelin-fuzz-XXXXXX";
-    if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) std::abort();
+    fuzzfiles::enterOwnFolder("torvelin-fuzz");
     return 0;
 }
 

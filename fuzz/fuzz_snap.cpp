@@ -19,6 +19,7 @@
 #include "UNTLYSI0.h"
 #include "calendar.h"
 #include "frontends/headless/headless.h"
+#include "fuzz_files.h"
 #include "snap/snapdate.h"
 #include "torvelin.h"
 
@@ -52,9 +53,7 @@ long number(const uint8_t*& p, const uint8_t* end) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/torvelin-fuzz-snap-XXXXXX";
-    if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) std::abort();
+    fuzzfiles::enterOwnFolder("torvelin-fuzz-snap");
     writeObservations();
     return 0;
 }
