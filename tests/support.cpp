@@ -14,6 +14,7 @@
 
 #include "frontends/headless/headless.h"
 #include "snap/png.h"
+#include "UNTLYSI0.h"
 #include "calendar.h"
 #include "torvelin.h"
 
@@ -62,6 +63,15 @@ Record day(int n) {
 std::vector<Record> days(int count, int first) {
     std::vector<Record> v;
     for (int i = 0; i < count; ++i) v.push_back(day(first + i));
+    return v;
+}
+
+std::vector<Record> dryDays(int count, int first) {
+    auto v = days(count, first);
+    for (auto& r : v) {
+        r.num(17, 4, 0);
+        for (int k = 1; k <= 4; ++k) r.num(UNTLYSI0::POSNN(k), 4, 0);
+    }
     return v;
 }
 

@@ -46,6 +46,9 @@ struct Record {
 Record day(int n);
 // Days first .. first + count - 1.
 std::vector<Record> days(int count, int first = 0);
+// The same days with the rainfall and the four drains 0, as a dry summer day
+// stands in the file.
+std::vector<Record> dryDays(int count, int first = 0);
 // Writes the records (and `tail` after them) as TORVELIN.VSs in `dir`.
 void writeObservations(const fs::path& dir, const std::vector<Record>& records, std::string_view tail = "");
 

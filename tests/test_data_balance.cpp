@@ -12,15 +12,6 @@ using UNTLYSI0::POSNN;
 
 std::string tool(const std::string& args) { return std::string(TORVELIN_DATA) + " " + args; }
 
-// Days first .. first + count - 1 with rain and every drain 0, flags blank.
-std::vector<tv::Record> dry(int count, int first = 0) {
-    auto v = tv::days(count, first);
-    for (auto& r : v) {
-        r.num(17, 4, 0);
-        for (int k = 1; k <= 4; ++k) r.num(POSNN(k), 4, 0);
-    }
-    return v;
-}
 
 std::vector<std::string> split(const std::string& line, char sep = ',') {
     std::vector<std::string> v(1);
@@ -80,7 +71,7 @@ TEST(DataSpread, RunsOfOneTankSpreadOrLeftAsRecorded) {
     tv::TempDir dir;
     std::vector<tv::Record> recs;
     for (const Day& d : days) {
-        tv::Record r = dry(1, d.n)[0];
+        tv::Record r = tv::dryDays(1, d.n)[0];
         if (d.value < 0) r.at(POSNN(1), "    ");
         else r.num(POSNN(1), 4, d.value);
         r.at(POSNN(1) + 4, std::string(1, d.flag));
@@ -129,7 +120,7 @@ TEST(DataSpread, FourTanksAtOnce) {
         {"0.5", "0.03", "0.03", "0.02", "0.02", "0.02", "0.5"},
     };
     tv::TempDir dir;
-    auto recs = dry(7, 40);
+    auto recs = tv::dryDays(7, 40);
     for (size_t k = 0; k < 4; ++k)
         for (size_t i = 0; i < recs.size(); ++i)
             recs[i].num(POSNN(static_cast<int>(k) + 1), 4, tanks[k][i].first)
@@ -163,7 +154,7 @@ std::string balanceFile(const tv::TempDir& dir) {
     std::vector<tv::Record> recs;
     for (int n = 942; n <= 1005; ++n) {
         if (n == 953 || n == 954) continue;
-        tv::Record r = dry(1, n)[0];
+        tv::Record r = tv::dryDays(1, n)[0];
         r.num(17, 4, 10);
         for (int k = 1; k <= 4; ++k) r.num(POSNN(k), 4, 50);
         if (n == 945) r.num(22, 4, 0).at(26, "4");
@@ -253,7 +244,7 @@ TEST(DataSummary, DatesOutOfPlaceCountedAndTheTableAligned) {
     for (const std::string bad : {"99991231", "00000101"}) {
         SCOPED_TRACE(bad);
         tv::TempDir dir;
-        auto recs = dry(150);
+        auto recs = tv::dryDays(150);
         recs[100].at(6, bad);
         tv::writeObservations(dir.path(), recs);
         const std::string file = (dir / "TORVELIN.VSs").string();
@@ -271,7 +262,7 @@ TEST(DataSummary, DatesOutOfPlaceCountedAndTheTableAligned) {
         EXPECT_EQ(text.out.find("\n0 "), std::string::npos);
     }
     tv::TempDir dir;
-    auto recs = dry(40);
+    auto recs = tv::dryDays(40);
     for (size_t i = 0; i < recs.size(); ++i) {
         char d[64];
         std::snprintf(d, sizeof d, "0000%02zu%02zu", 1 + i / 28, 1 + i % 28);

@@ -17,15 +17,6 @@ std::string tool(const std::string& args) { return std::string(TORVELIN_DATA) + 
 
 using tv::slurp;
 
-// Days with the rainfall and the four drains 0, as a dry summer day stands in the file.
-std::vector<tv::Record> dryDays(int count, int first = 0) {
-    auto v = tv::days(count, first);
-    for (auto& r : v) {
-        r.num(17, 4, 0);
-        for (int k = 1; k <= 4; ++k) r.num(POSNN(k), 4, 0);
-    }
-    return v;
-}
 
 std::string countLine(const std::string& kind, long n) {
     char b[64];
@@ -136,7 +127,7 @@ TEST(DataCheck, ReportsEachKindOfFaultWithRecordDateAndPositions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tv::TempDir dir;
-        auto recs = dryDays(4);
+        auto recs = tv::dryDays(4);
         if (c.edit) c.edit(recs);
         tv::writeObservations(dir.path(), recs, c.tail);
         const tv::Command r = tv::shell("cd " + dir.path().string() + " && " + tool("check"));
@@ -150,7 +141,7 @@ TEST(DataCheck, ReportsEachKindOfFaultWithRecordDateAndPositions) {
 
 TEST(DataCheck, ValuesOnTheScalesEdgesAreClean) {
     tv::TempDir dir;
-    auto recs = dryDays(3);
+    auto recs = tv::dryDays(3);
     recs[0].num(17, 4, 400).num(22, 4, 4000).num(42, 4, 122).at(46, "9").num(47, 4, 175).at(51, "9");
     recs[1].num(62, 4, 0).num(67, 4, 375).num(72, 4, 150).at(66, "9").at(71, "9").at(76, "9");
     recs[2].num(77, 4, 400).at(81, "9").num(82, 4, 818).at(86, "9").at(26, "5").at(21, "7").at(87, "   12");
@@ -162,7 +153,7 @@ TEST(DataCheck, ValuesOnTheScalesEdgesAreClean) {
 
 TEST(DataCheck, MaxCapsTheLinesOfAKindButNotItsCount) {
     tv::TempDir dir;
-    auto recs = dryDays(5);
+    auto recs = tv::dryDays(5);
     for (int i = 0; i < 3; ++i) recs[static_cast<size_t>(i)].at(17, "x");
     tv::writeObservations(dir.path(), recs);
     const tv::Command r = tv::shell(tool("check --max 1 " + (dir / "TORVELIN.VSs").string()));
@@ -262,7 +253,7 @@ TEST(DataTool, UsageAndUnreadableFilesEndWithStatus2AndOneLine) {
 // Every option with a value reads the same as --x VALUE and as --x=VALUE.
 TEST(DataTool, OptionValuesAfterASpaceOrAnEqualsSign) {
     tv::TempDir dir;
-    auto recs = dryDays(40);
+    auto recs = tv::dryDays(40);
     recs[2].at(15, "XX");  // one fault for check to find
     tv::writeObservations(dir.path(), recs);
     const std::string file = (dir / "TORVELIN.VSs").string();
@@ -290,7 +281,7 @@ TEST(DataTool, OptionValuesAfterASpaceOrAnEqualsSign) {
 
 TEST(DataCsv, ThreeDaysWhole) {
     tv::TempDir dir;
-    auto recs = dryDays(3);
+    auto recs = tv::dryDays(3);
     recs[0]
         .num(17, 4, 15)
         .at(21, "5")
@@ -340,7 +331,7 @@ TEST(DataCsv, ThreeDaysWhole) {
 
 TEST(DataCsv, OutputFileIsWholeOrNotThere) {
     tv::TempDir dir;
-    tv::writeObservations(dir.path(), dryDays(30));
+    tv::writeObservations(dir.path(), tv::dryDays(30));
     const std::string in = (dir / "TORVELIN.VSs").string();
     // An old file of the same name is replaced whole.
     std::ofstream(dir / "out.csv") << "old";
@@ -361,7 +352,7 @@ TEST(DataCsv, OutputFileIsWholeOrNotThere) {
 TEST(DataSummary, SmallFileWhole) {
     tv::TempDir dir;
     // 30 December 1941 to 2 January 1942.
-    auto recs = dryDays(4, 212);
+    auto recs = tv::dryDays(4, 212);
     recs[0].num(17, 4, 100).num(22, 4, 250).at(26, "1").num(27, 4, 100).at(26 + 5, "1");
     recs[1].num(17, 4, 55).at(26, "4").at(31, "4").at(36, "8").num(42, 4, 130).at(46, "9").num(62, 4, 200).at(66, "9");
     recs[2].num(22, 4, 1234).at(26, "5").at(37, "    9").num(77, 4, 600).at(81, "9");
@@ -420,7 +411,7 @@ struct CellCase {
 // `column`. `status`: 1 when a case is a fault of the file.
 void expectCells(const std::vector<CellCase>& cases, int status = 0) {
     tv::TempDir dir;
-    auto recs = dryDays(static_cast<int>(cases.size()));
+    auto recs = tv::dryDays(static_cast<int>(cases.size()));
     for (size_t i = 0; i < cases.size(); ++i) {
         recs[i].at(cases[i].pos, cases[i].text);
         // Readings of the piezometers and wells count when flagged "9".
@@ -573,7 +564,7 @@ TEST(DataCsv, DatesInTheirPlaceAndMissingDays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tv::TempDir dir;
-        auto recs = dryDays(static_cast<int>(c.dates.size()));
+        auto recs = tv::dryDays(static_cast<int>(c.dates.size()));
         for (size_t i = 0; i < recs.size(); ++i) recs[i].at(6, c.dates[i]);
         tv::writeObservations(dir.path(), recs);
         const tv::Command r = tv::shell(tool("csv " + (dir / "TORVELIN.VSs").string()));
@@ -602,7 +593,7 @@ TEST(DataCsv, OperationFlagsDecoded) {
         {'9', ",9,false,false,false,true"},   {'x', "0,,,,,"},
     };
     tv::TempDir dir;
-    auto recs = dryDays(static_cast<int>(std::size(cases)));
+    auto recs = tv::dryDays(static_cast<int>(std::size(cases)));
     for (size_t i = 0; i < recs.size(); ++i) recs[i].at(POSNN(3) + 4, std::string(1, cases[i].flag));
     tv::writeObservations(dir.path(), recs);
     const tv::Command r = tv::shell(tool("csv " + (dir / "TORVELIN.VSs").string()));
@@ -625,7 +616,7 @@ TEST(DataCsv, OperationFlagsDecoded) {
 
 TEST(DataCsv, LongFormatWhole) {
     tv::TempDir dir;
-    auto recs = dryDays(2);
+    auto recs = tv::dryDays(2);
     recs[0].num(17, 4, 15).at(26, "4").at(32, "    9").num(42, 4, 127).at(46, "9").num(62, 4, 150).num(67, 4, 140)
         .num(72, 4, 130).at(66, "9").num(82, 4, 500).at(86, "9").num(77, 4, 600);  // W116 not flagged: no row
     recs[1].at(6, "19411350").at(31, "x").at(17, "1 2 ");
@@ -656,7 +647,7 @@ TEST(DataCsv, LongFormatWhole) {
 
 TEST(DataCsv, LineEndsLfUnlessCrlf) {
     tv::TempDir dir;
-    auto recs = dryDays(3);
+    auto recs = tv::dryDays(3);
     recs[1].at(87, "a\rb");  // a carriage return of the record is a cell's \x0D, never a line end
     tv::writeObservations(dir.path(), recs);
     const std::string in = (dir / "TORVELIN.VSs").string();
@@ -688,7 +679,7 @@ TEST(DataCsv, LineEndsLfUnlessCrlf) {
 TEST(DataCsv, SidecarDescribesTheColumnsAndTheSource) {
     if (!tv::fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
     tv::TempDir dir;
-    auto recs = dryDays(4);
+    auto recs = tv::dryDays(4);
     recs[3].at(6, dateText(5));  // a gap of 2 days
     recs[1].at(17, "?");         // not a number
     tv::writeObservations(dir.path(), recs, "xy");
@@ -750,7 +741,7 @@ TEST(DataSha256, KnownAnswersAndBlockEdges) {
 // what the command writes where, and a build without the library.
 TEST(DataNetcdf, WritesANetcdf4FileByTheOutputRules) {
     tv::TempDir dir;
-    tv::writeObservations(dir.path(), dryDays(3));
+    tv::writeObservations(dir.path(), tv::dryDays(3));
     std::ofstream(dir / "out.nc") << "old";
     const tv::Command r = tv::shell("cd " + dir.path().string() + " && " + tool("netcdf -o out.nc"));
     if (!TORVELIN_HAVE_NETCDF) {
