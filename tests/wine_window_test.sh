@@ -229,13 +229,26 @@ viewer_pid=""
 [ $status -eq 0 ] || { echo "FAIL: End torvelin gave status $status"; cat "$work/viewer.err"; exit 1; }
 
 # No observation file, stderr to a file: the message there, status 1, no wait.
+# The run starts a wine session of its own once the window's has ended.
 mkdir "$work/empty"
-(cd "$work/empty" && timeout 60 wine "$viewer") >"$work/missing.out" 2>"$work/missing.err"
+timeout 60 wineserver -w
+missing_run() {
+  (cd "$work/empty" && timeout 60 wine "$viewer") >"$work/missing.out" 2>"$work/missing.err"
+}
+missing_run
 status=$?
+# Once, on a loaded machine, wine ended such a run with status 1 and nothing
+# written anywhere. A program that drops its message drops it every time, so
+# a second run tells the two apart.
+if [ $status -eq 1 ] && [ ! -s "$work/missing.err" ] && [ ! -s "$work/missing.out" ]; then
+  echo "NOTE: a missing file gave status 1 and no message at all; running it once more"
+  missing_run
+  status=$?
+fi
 want="torvelin: cannot open observation file TORVELIN.VSs in Z:$(echo "$work/empty" | tr / '\\'): No such file or directory"
 [ $status -eq 1 ] && grep -qF "$want" "$work/missing.err" &&
   grep -qF "drop an observation file on torvelin.exe" "$work/missing.err" && ! grep -qE "make run|torvelin-open" "$work/missing.err" ||
-  { echo "FAIL: a missing file gave status $status and:"; cat "$work/missing.err"; echo "wanted: $want"; exit 1; }
+  { echo "FAIL: a missing file gave status $status, on stderr:"; cat "$work/missing.err"; echo "on stdout:"; cat "$work/missing.out"; echo "wanted: $want"; exit 1; }
 
 # No stderr at all (as when double-clicked; wine's start gives none): the
 # message comes in a message box; OK ends the program with status 1.
