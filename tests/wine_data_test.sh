@@ -8,6 +8,7 @@
 set -uo pipefail
 linux_data=$1 windows_data=$2 prefix=$3 sample=$4
 command -v wine >/dev/null || { echo "SKIP: wine is not installed"; exit 77; }
+. "$(dirname "${BASH_SOURCE[0]}")/wine_try.sh"
 [ -f "$windows_data" ] || { echo "SKIP: $windows_data is not built (make windows)"; exit 77; }
 export WINEPREFIX=$prefix WINEDEBUG=-all
 unset DISPLAY
@@ -34,7 +35,7 @@ for set in sample damaged; do
     name=${cmd// /_}
     "$linux_data" $cmd TORVELIN.VSs >"linux-$name.out" 2>"linux-$name.err"
     want=$?
-    timeout 120 wine "$windows_data" $cmd TORVELIN.VSs >"windows-$name.out" 2>"windows-$name.err"
+    wine_try 120 "$windows_data" $cmd TORVELIN.VSs >"windows-$name.out" 2>"windows-$name.err"
     got=$?
     [ $got -eq $want ] || fail "$set: $cmd ended with $got under wine, $want on Linux"
     cmp -s "linux-$name.out" "windows-$name.out" ||
@@ -46,21 +47,22 @@ for set in sample damaged; do
     cmp -s "linux-$name.err" "windows-$name.msg" ||
       fail "$set: $cmd said other things under wine: $(diff "linux-$name.err" "windows-$name.msg" | head -5)"
   done
-  timeout 120 wine "$windows_data" csv -o out.csv TORVELIN.VSs 2>/dev/null
-  cmp -s out.csv linux-csv.out || fail "$set: csv -o out.csv differs from the Linux CSV"
+  wine_try 120 "$windows_data" csv -o out.csv TORVELIN.VSs 2>csv-o.err
+  cmp -s out.csv linux-csv.out || fail "$set: csv -o out.csv differs from the Linux CSV: $(cat csv-o.err)"
   # The workbook: the same bytes from both builds.
   "$linux_data" xlsx -o linux.xlsx TORVELIN.VSs 2>/dev/null
   want=$?
-  timeout 120 wine "$windows_data" xlsx -o windows.xlsx TORVELIN.VSs 2>/dev/null
+  wine_try 120 "$windows_data" xlsx -o windows.xlsx TORVELIN.VSs 2>xlsx.err
   got=$?
-  [ $got -eq $want ] || fail "$set: xlsx ended with $got under wine, $want on Linux"
-  cmp -s linux.xlsx windows.xlsx || fail "$set: the xlsx under wine differs: $(cmp linux.xlsx windows.xlsx 2>&1)"
+  [ $got -eq $want ] || fail "$set: xlsx ended with $got under wine, $want on Linux: $(cat xlsx.err)"
+  cmp -s linux.xlsx windows.xlsx ||
+    fail "$set: the xlsx under wine differs: $(cmp linux.xlsx windows.xlsx 2>&1); wine said: $(cat xlsx.err)"
 done
 
 # netcdf is not built for Windows: it says so, points to xlsx and csv, and
 # writes nothing.
 cd "$work/sample"
-timeout 60 wine "$windows_data" netcdf -o out.nc TORVELIN.VSs >/dev/null 2>err
+wine_try 60 "$windows_data" netcdf -o out.nc TORVELIN.VSs >/dev/null 2>err
 [ $? -eq 2 ] || fail "netcdf on Windows did not end with status 2"
 grep -q "not part of torvelin-data on Windows" err && grep -q "xlsx" err && grep -q "csv" err ||
   fail "netcdf on Windows did not say what to use: $(cat err)"
@@ -70,10 +72,10 @@ grep -q "not part of torvelin-data on Windows" err && grep -q "xlsx" err && grep
 cd "$work/sample"
 : >err
 before=$(ls -A | sort)
-timeout 60 wine "$windows_data" csv -o TORVELIN.VSs TORVELIN.VSs >/dev/null 2>err
+wine_try 60 "$windows_data" csv -o TORVELIN.VSs TORVELIN.VSs >/dev/null 2>err
 [ $? -eq 2 ] || fail "csv over its own input did not end with status 2"
 cmp -s TORVELIN.VSs "$sample" || fail "csv over its own input changed the observation file"
-timeout 60 wine "$windows_data" sample -o TORVELIN.VSs >/dev/null 2>err
+wine_try 60 "$windows_data" sample -o TORVELIN.VSs >/dev/null 2>err
 [ $? -eq 2 ] || fail "sample over an existing file without --force did not end with status 2"
 cmp -s TORVELIN.VSs "$sample" || fail "sample without --force changed the observation file"
 grep -q "force" err || fail "sample without --force did not say why: $(cat err)"
@@ -81,7 +83,7 @@ grep -q "force" err || fail "sample without --force did not say why: $(cat err)"
 # Standard output redirected into the input by a Linux shell: the file is
 # recognised by its identity however the handle came, and kept.
 for args in "csv TORVELIN.VSs" "check TORVELIN.VSs" "repair TORVELIN.VSs -o new.VSs"; do
-  timeout 60 wine "$windows_data" $args >>TORVELIN.VSs 2>err
+  wine_try 60 "$windows_data" $args >>TORVELIN.VSs 2>err
   status=$?
   [ $status -eq 2 ] || fail "$args >> TORVELIN.VSs ended with $status"
   cmp -s TORVELIN.VSs "$sample" || fail "$args >> TORVELIN.VSs changed the observation file"
@@ -91,7 +93,7 @@ done
 # A sidecar that is the CSV by a Windows spelling of its name, neither there yet.
 for meta in '.\new.csv' 'NEW.CSV' 'sub\..\new.csv'; do
   mkdir -p sub
-  timeout 60 wine "$windows_data" csv -o new.csv --meta "$meta" TORVELIN.VSs >/dev/null 2>err
+  wine_try 60 "$windows_data" csv -o new.csv --meta "$meta" TORVELIN.VSs >/dev/null 2>err
   status=$?
   [ $status -eq 2 ] || fail "csv -o new.csv --meta $meta ended with $status"
   [ ! -e new.csv ] && [ ! -e NEW.CSV ] || fail "csv -o new.csv --meta $meta wrote: $(ls -A | tr "\n" " ")"
@@ -103,9 +105,9 @@ rmdir sub
 # one line, without opening its window.
 viewer=$(dirname "$windows_data")/torvelin.exe
 if [ -f "$viewer" ]; then
-  out=$(cd "$work" && timeout 60 wine "$viewer" --version 2>&1)
+  out=$(cd "$work" && wine_try 60 "$viewer" --version 2>&1)
   [ $? -eq 0 ] && [[ "$out" == "torvelin 1.1.0"* ]] || fail "torvelin.exe --version said '$out'"
-  out=$(cd "$work" && timeout 60 wine "$viewer" --frobnicate 2>&1 >/dev/null)
+  out=$(cd "$work" && wine_try 60 "$viewer" --frobnicate 2>&1 >/dev/null)
   [ $? -eq 2 ] && [[ "$out" == "torvelin: unknown option '--frobnicate'"* ]] || fail "torvelin.exe --frobnicate said '$out'"
 fi
 echo "torvelin-data.exe under wine: check, csv, summary and xlsx byte for byte as on Linux; no netcdf, said; input and existing files kept"

@@ -10,6 +10,7 @@
 #   tests/wine_install_test.sh SETUP.exe TORVELIN-SNAP WINEPREFIX VERSION
 set -uo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/wine_try.sh"
 setup=$1 snap=$2 prefix=$(cd "$3" && pwd) version=$4
 here=$(cd "$(dirname "$0")" && pwd)
 need wine Xvfb xdotool import python3
@@ -61,7 +62,7 @@ uninstall_from() {
   uninstall=$(reg_value "$1\Software\Microsoft\Windows\CurrentVersion\Uninstall\torvelin" UninstallString)
   [ -n "$uninstall" ] || return 1
   eval "set -- $(echo "$uninstall" | sed 's/\\/\\\\/g')"
-  timeout 120 wine "$(unixpath "$1")" "${@:2}" /S || return 1
+  wine_try 120 "$(unixpath "$1")" "${@:2}" /S || return 1
   timeout 60 wineserver -w
 }
 # What an earlier run that failed may have left in the shared prefix.
@@ -126,7 +127,7 @@ open_and_compare() {
 }
 
 # --- for the current user ---------------------------------------------------
-timeout 120 wine "$setup" /S /CurrentUser || fail "the silent install ended with status $?"
+wine_try 120 "$setup" /S /CurrentUser || fail "the silent install ended with status $?"
 timeout 60 wineserver -w
 appdata=$(unixpath "$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')")
 startmenu=$(unixpath "$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')")/Microsoft/Windows/Start\ Menu/Programs
@@ -149,7 +150,7 @@ command=$(reg_default 'HKCU\Software\Classes\torvelin.observations\shell\open\co
 path_now=$(reg_value 'HKCU\Environment' Path)
 case ";$path_now;" in *";$install_dir;"*) ;; *) false ;; esac || fail "the folder is not on the user's PATH: '$path_now'"
 # torvelin-data.exe from the PATH, as in a new Command Prompt.
-out=$(timeout 60 wine cmd /c torvelin-data.exe --version 2>/dev/null | tr -d '\r')
+out=$(wine_try 60 cmd /c torvelin-data.exe --version 2>/dev/null | tr -d '\r')
 [[ "$out" == "torvelin-data $version"* ]] || fail "torvelin-data.exe from the PATH said '$out'"
 
 # The registered command, as Explorer runs it on a double-click.
@@ -187,7 +188,7 @@ uninstall_from HKCU || fail "the uninstaller failed"
 [ "$(reg_value 'HKCU\Environment' Path)" = "$path_before" ] || fail "the PATH is not as it was: '$(reg_value 'HKCU\Environment' Path)'"
 
 # --- for all users: wine start finds the file type --------------------------
-timeout 120 wine "$setup" /S /AllUsers || fail "the silent install for all users ended with status $?"
+wine_try 120 "$setup" /S /AllUsers || fail "the silent install for all users ended with status $?"
 timeout 60 wineserver -w
 [ -f "$(unixpath "$(wine cmd /c echo %ProgramW6432% 2>/dev/null | tr -d '\r')")/torvelin/torvelin.exe" ] ||
   fail "the install for all users is not in Program Files"

@@ -6,6 +6,7 @@
 set -uo pipefail
 linux_snap=$1 windows_snap=$2 prefix=$3
 command -v wine >/dev/null || { echo "SKIP: wine is not installed"; exit 77; }
+. "$(dirname "${BASH_SOURCE[0]}")/wine_try.sh"
 [ -f "$windows_snap" ] || { echo "SKIP: $windows_snap is not built (make windows)"; exit 77; }
 export WINEPREFIX=$prefix WINEDEBUG=-all
 unset DISPLAY
@@ -66,18 +67,22 @@ for c in "${cases[@]}"; do
   IFS='|' read -r name folder scale keys expect <<<"$c"
   n=$((n + 1))
   lin=$work/out-$n-linux win=$work/out-$n-windows
-  "$linux_snap" --data "$work/$folder" --out "$lin" --scale "$scale" --keys "$keys" >"$lin.log" 2>&1
+  "$linux_snap" --data "$work/$folder" --out "$lin" --scale "$scale" --keys "$keys" >"$lin.log" 2>"$lin.err"
   lstatus=$?
-  wine "$windows_snap" --data "Z:$work/$folder" --out "Z:$win" --scale "$scale" --keys "$keys" >"$win.log" 2>&1
+  wine_try 300 "$windows_snap" --data "Z:$work/$folder" --out "Z:$win" --scale "$scale" --keys "$keys" \
+    >"$win.log" 2>"$win.err"
   wstatus=$?
   tr -d '\r' <"$win.log" >"$win.log.unix"
-  if [ $lstatus -ne $wstatus ] || ! cmp -s "$lin.log" "$win.log.unix"; then
+  tr -d '\r' <"$win.err" >"$win.err.unix"
+  if [ $lstatus -ne $wstatus ] || ! cmp -s "$lin.log" "$win.log.unix" || ! cmp -s "$lin.err" "$win.err.unix"; then
     echo "FAIL ($name): the runs differ: Linux status $lstatus, Windows status $wstatus"
     diff "$lin.log" "$win.log.unix" | head -5
+    diff "$lin.err" "$win.err.unix" | head -5
     failed=1
     continue
   fi
-  grep -q "$expect" "$lin.log" || { echo "FAIL ($name): no '$expect' in the log"; head -3 "$lin.log"; failed=1; }
+  cat "$lin.log" "$lin.err" | grep -q "$expect" ||
+    { echo "FAIL ($name): no '$expect' in the log"; head -3 "$lin.log" "$lin.err"; failed=1; }
   frames=$(ls "$lin" | wc -l)
   [ "$frames" -gt 0 ] && [ "$(ls "$win" | wc -l)" -eq "$frames" ] ||
     { echo "FAIL ($name): $frames frames on Linux, $(ls "$win" | wc -l) on Windows"; failed=1; continue; }
@@ -107,7 +112,7 @@ for args in "--keys|enter enter right enter" "--screen|operation|--date|1941-06-
   rm -rf "$work/file-linux" "$work/file-windows"
   "$linux_snap" --data "$work/other.VSs" --out "$work/file-linux" "${extra[@]}" >"$work/file-linux.log" 2>&1
   lstatus=$?
-  wine "$windows_snap" --data "Z:$work/other.VSs" --out "Z:$work/file-windows" "${extra[@]}" >"$work/file-windows.log" 2>&1
+  wine_try 300 "$windows_snap" --data "Z:$work/other.VSs" --out "Z:$work/file-windows" "${extra[@]}" >"$work/file-windows.log" 2>&1
   wstatus=$?
   if [ $lstatus -ne 0 ] || [ $wstatus -ne 0 ] || ! diff -q <(ls "$work/file-linux") <(ls "$work/file-windows") >/dev/null; then
     echo "FAIL (--data FILE ${extra[0]}): Linux status $lstatus, Windows status $wstatus: $(tr -d '\r' <"$work/file-windows.log" | head -2)"
@@ -129,7 +134,7 @@ for folder in missing folder pipe; do
   timeout 60 "$linux_snap" --data "$work/$folder" --out "$work/out-$folder-linux" --keys enter \
     >/dev/null 2>"$work/$folder.linux.err"
   lstatus=$?
-  timeout 60 wine "$windows_snap" --data "Z:$work/$folder" --out "Z:$work/out-$folder-windows" --keys enter \
+  wine_try 60 "$windows_snap" --data "Z:$work/$folder" --out "Z:$work/out-$folder-windows" --keys enter \
     >/dev/null 2>"$work/$folder.windows.err"
   wstatus=$?
   # The folder in the message is told the system's way: /tmp/x on Linux, Z:\tmp\x under wine.
