@@ -62,7 +62,10 @@ match "$work/snap/frame-000.png" start
 xdotool key --window "$wid" Left;  match "$work/snap/frame-001.png" left
 xdotool key --window "$wid" Left;  match "$work/snap/frame-002.png" left-left
 xdotool key --window "$wid" Return; match "$work/snap/frame-003.png" enter
-xdotool key --window "$wid" Down Down; match "$work/snap/frame-005.png" down-down
+# One key at a time: a key that comes while the program draws is dropped, as
+# the program has always done with keys typed ahead.
+xdotool key --window "$wid" Down; match "$work/snap/frame-004.png" down
+xdotool key --window "$wid" Down; match "$work/snap/frame-005.png" down-down
 # A window manager may force any size on the window: the picture keeps its
 # whole scale, centred, black around (1500 x 1100 holds scale 2 at 110, 70).
 xdotool windowmove "$wid" 0 0
@@ -106,6 +109,8 @@ cases=(
 )
 script="left left enter down down"
 for c in "${cases[@]}"; do script="$script ${c#*|}"; done
+# Then down to the stop entry.
+script="$script down down down"
 rm -rf "$work/snap"
 "$snap" --data "$work" --out "$work/snap" --scale $scale --keys "$script" >/dev/null || exit 1
 frame=5
@@ -129,11 +134,16 @@ for c in "${cases[@]}"; do
   done
   match "$work/snap/frame-$(printf %03d $frame).png" "${what}-$a-$b"
 done
-crop=""
 
 # The stop entry ends the program with status 0.
+for n in 1 2 3; do
+  frame=$((frame + 1))
+  xdotool key --window "$wid" Down
+  match "$work/snap/frame-$(printf %03d $frame).png" "down-to-stop-$n"
+done
+crop=""
 # (the window may be gone before xdotool has let go of Return)
-xdotool key --window "$wid" Down Down Down Return 2>/dev/null
+xdotool key --window "$wid" Return 2>/dev/null
 for i in $(seq 50); do kill -0 $viewer_pid 2>/dev/null || break; sleep 0.1; done
 wait $viewer_pid
 status=$?
