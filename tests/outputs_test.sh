@@ -57,97 +57,55 @@ every_cell="left*5 enter $(printf 'right enter %.0s' 1 2 3 4)right right enter $
 all_screens="enter $(for _ in 1 2 3 4 5; do printf 'enter %s down ' "$every_cell"; done)enter"
 all_screens=${all_screens// /_}
 
-# name | tool | arguments (a run's files are made in a folder of its own, two
-# below the inputs; FILE=NAME is the input's name from there, ../../NAME, which
-# the messages and sidecars show)
+# name | tool | arguments | the sum of release 1.1.0's tools before the
+# reshaping. A run's files are made in a folder of its own, two below the
+# inputs; FILE=NAME is the input's name from there, ../../NAME, which the
+# messages and sidecars show.
 cases=(
-  "check sample|data|check FILE=sample.VSs"
-  "check sample json|data|check --format json FILE=sample.VSs"
-  "check sample csv|data|check --format csv FILE=sample.VSs"
-  "csv sample|data|csv FILE=sample.VSs"
-  "csv sample long|data|csv --format long FILE=sample.VSs"
-  "csv sample spread|data|csv --dammed spread FILE=sample.VSs"
-  "csv sample crlf|data|csv --crlf FILE=sample.VSs"
-  "csv sample to files|data|csv -o out.csv --meta out.json FILE=sample.VSs"
-  "xlsx sample|data|xlsx -o out.xlsx FILE=sample.VSs"
-  "summary sample|data|summary FILE=sample.VSs"
-  "summary sample csv|data|summary --format csv FILE=sample.VSs"
-  "summary sample json|data|summary --format json FILE=sample.VSs"
-  "summary sample hydrological|data|summary --year hydrological --year-start 10 FILE=sample.VSs"
-  "summary sample months|data|summary --by month --format csv FILE=sample.VSs"
-  "check damaged|data|check FILE=damaged.VSs"
-  "check damaged json|data|check --format json FILE=damaged.VSs"
-  "check damaged csv|data|check --format csv FILE=damaged.VSs"
-  "check damaged max 1|data|check --max 1 FILE=damaged.VSs"
-  "csv damaged|data|csv FILE=damaged.VSs"
-  "csv damaged long spread|data|csv --format long --dammed spread FILE=damaged.VSs"
-  "xlsx damaged|data|xlsx -o out.xlsx FILE=damaged.VSs"
-  "summary damaged json|data|summary --format json FILE=damaged.VSs"
-  "check lines|data|check FILE=lines.VSs"
-  "repair lines|data|repair FILE=lines.VSs -o out.VSs"
-  "repair damaged|data|repair FILE=damaged.VSs -o out.VSs"
-  "sample|data|sample -o out.VSs"
-  "help|data|--help"
-  "check help|data|check --help"
-  "csv help|data|csv --help"
-  "summary help|data|summary --help"
-  "no command|data|"
-  "unknown command|data|frobnicate"
-  "bad option value|data|csv --dammed=x FILE=sample.VSs"
-  "snap every screen and cell|snap|--data FILE=snapdata --out out --keys $all_screens"
-  "snap by date|snap|--data FILE=snapdata --out out --screen operation --date 1950-03-01 --to 1950-06-01 --every 1m"
-  "snap wells, German, scale 2|snap|--data FILE=snapdata --out out --screen wells --date 1955-01-01 --scale 2 --language de"
-  "snap listing view 2, English, the last page|snap|--data FILE=snapdata --out out --screen listing --view 2 --date 1961-12-08 --language en"
-  "snap help|snap|--help"
-)
-
-# The sums of release 1.1.0's tools, before the reshaping.
-declare -A want=(
-  ["check sample"]=26256498873c7d8f
-  ["check sample json"]=0f3201da2bc4ca46
-  ["check sample csv"]=32d1a2681bb1334c
-  ["csv sample"]=713e76eeee83a377
-  ["csv sample long"]=4fd4f95ccd2d92f2
-  ["csv sample spread"]=fc8a27ab27b7e366
-  ["csv sample crlf"]=3920ebc5eaf86599
-  ["csv sample to files"]=1445f8e7051d9ec7
-  ["xlsx sample"]=d9348f106e780fe0
-  ["summary sample"]=977a04080bd59c49
-  ["summary sample csv"]=99e07d791a6ef29d
-  ["summary sample json"]=cfa46e80557d9c93
-  ["summary sample hydrological"]=a6d460b9ee554090
-  ["summary sample months"]=9a07996f5a3d8578
-  ["check damaged"]=5cf43b6aa3eae02f
-  ["check damaged json"]=7f978310831fb730
-  ["check damaged csv"]=e9e17bd43f3050d9
-  ["check damaged max 1"]=f336ab6acf89a8ab
-  ["csv damaged"]=069c353011836b5f
-  ["csv damaged long spread"]=2c227cc6cb957e16
-  ["xlsx damaged"]=bdf265ce3a66ed62
-  ["summary damaged json"]=a24863b54f1fcba1
-  ["check lines"]=4d4c1b010b512ded
-  ["repair lines"]=e2bd33c8bb1d3e1f
-  ["repair damaged"]=d8b95db9af6aabdb
-  ["sample"]=459894e2054848e7
-  ["help"]=9c53ef7d9490b865
-  ["check help"]=e44550539efd2320
-  ["csv help"]=44142f3916108182
-  ["summary help"]=23466fa7899c7b15
-  ["no command"]=db05213ea13f8788
-  ["unknown command"]=d352ae5f3afbf21d
-  ["bad option value"]=b20bf6b6ed9e2f5e
-  ["snap every screen and cell"]=e4e43b2895ff2bc9
-  ["snap by date"]=bd890dccbbd1ac91
-  ["snap wells, German, scale 2"]=78c1418c83331042
-  ["snap listing view 2, English, the last page"]=ae4eae9f84dab626
-  ["snap help"]=ded06bca5a2ca1c1
+  "check sample|data|check FILE=sample.VSs|26256498873c7d8f"
+  "check sample json|data|check --format json FILE=sample.VSs|0f3201da2bc4ca46"
+  "check sample csv|data|check --format csv FILE=sample.VSs|32d1a2681bb1334c"
+  "csv sample|data|csv FILE=sample.VSs|713e76eeee83a377"
+  "csv sample long|data|csv --format long FILE=sample.VSs|4fd4f95ccd2d92f2"
+  "csv sample spread|data|csv --dammed spread FILE=sample.VSs|fc8a27ab27b7e366"
+  "csv sample crlf|data|csv --crlf FILE=sample.VSs|3920ebc5eaf86599"
+  "csv sample to files|data|csv -o out.csv --meta out.json FILE=sample.VSs|1445f8e7051d9ec7"
+  "xlsx sample|data|xlsx -o out.xlsx FILE=sample.VSs|d9348f106e780fe0"
+  "summary sample|data|summary FILE=sample.VSs|977a04080bd59c49"
+  "summary sample csv|data|summary --format csv FILE=sample.VSs|99e07d791a6ef29d"
+  "summary sample json|data|summary --format json FILE=sample.VSs|cfa46e80557d9c93"
+  "summary sample hydrological|data|summary --year hydrological --year-start 10 FILE=sample.VSs|a6d460b9ee554090"
+  "summary sample months|data|summary --by month --format csv FILE=sample.VSs|9a07996f5a3d8578"
+  "check damaged|data|check FILE=damaged.VSs|5cf43b6aa3eae02f"
+  "check damaged json|data|check --format json FILE=damaged.VSs|7f978310831fb730"
+  "check damaged csv|data|check --format csv FILE=damaged.VSs|e9e17bd43f3050d9"
+  "check damaged max 1|data|check --max 1 FILE=damaged.VSs|f336ab6acf89a8ab"
+  "csv damaged|data|csv FILE=damaged.VSs|069c353011836b5f"
+  "csv damaged long spread|data|csv --format long --dammed spread FILE=damaged.VSs|2c227cc6cb957e16"
+  "xlsx damaged|data|xlsx -o out.xlsx FILE=damaged.VSs|bdf265ce3a66ed62"
+  "summary damaged json|data|summary --format json FILE=damaged.VSs|a24863b54f1fcba1"
+  "check lines|data|check FILE=lines.VSs|4d4c1b010b512ded"
+  "repair lines|data|repair FILE=lines.VSs -o out.VSs|e2bd33c8bb1d3e1f"
+  "repair damaged|data|repair FILE=damaged.VSs -o out.VSs|d8b95db9af6aabdb"
+  "sample|data|sample -o out.VSs|459894e2054848e7"
+  "help|data|--help|9c53ef7d9490b865"
+  "check help|data|check --help|e44550539efd2320"
+  "csv help|data|csv --help|44142f3916108182"
+  "summary help|data|summary --help|23466fa7899c7b15"
+  "no command|data||db05213ea13f8788"
+  "unknown command|data|frobnicate|d352ae5f3afbf21d"
+  "bad option value|data|csv --dammed=x FILE=sample.VSs|b20bf6b6ed9e2f5e"
+  "snap every screen and cell|snap|--data FILE=snapdata --out out --keys $all_screens|e4e43b2895ff2bc9"
+  "snap by date|snap|--data FILE=snapdata --out out --screen operation --date 1950-03-01 --to 1950-06-01 --every 1m|bd890dccbbd1ac91"
+  "snap wells, German, scale 2|snap|--data FILE=snapdata --out out --screen wells --date 1955-01-01 --scale 2 --language de|78c1418c83331042"
+  "snap listing view 2, English, the last page|snap|--data FILE=snapdata --out out --screen listing --view 2 --date 1961-12-08 --language en|ae4eae9f84dab626"
+  "snap help|snap|--help|ded06bca5a2ca1c1"
 )
 
 failed=0
-table=""
 for c in "${cases[@]}"; do
-  IFS='|' read -r name tool args <<<"$c"
-  run=$work/run && rm -rf "$run" && mkdir "$run"
+  IFS='|' read -r name tool args want <<<"$c"
+  run=$work/run && rm -rf "$run" && mkdir -p "$run/files"
   # An argument is written with _ for a blank inside it (snap's keys).
   argv=()
   for a in $args; do
@@ -155,33 +113,25 @@ for c in "${cases[@]}"; do
     case $a in FILE=*) a=../../${a#FILE=} ;; esac
     argv+=("$a")
   done
-  mkdir "$run/files"
-  if [ "$tool" = data ]; then
-    (cd "$run/files" && exec "$data" "${argv[@]}") >"$run/stdout" 2>"$run/stderr" </dev/null
-  else
-    (cd "$run/files" && exec "$snap" "${argv[@]}") >"$run/stdout" 2>"$run/stderr" </dev/null
-  fi
+  program=$data
+  [ "$tool" = snap ] && program=$snap
+  (cd "$run/files" && exec "$program" "${argv[@]}") >"$run/files/stdout" 2>"$run/files/stderr" </dev/null
   status=$?
-  mv "$run/stdout" "$run/stderr" "$run/files/" 2>/dev/null
   # Frames in a folder of the run: their names and bytes.
   if [ -d "$run/files/out" ]; then
     for f in "$run/files/out"/*; do [ -e "$f" ] && mv "$f" "$run/files/out-$(basename "$f")"; done
     rmdir "$run/files/out"
   fi
   got=$(sum_run "$run/files" "$status")
-  table+="  [\"$name\"]=$got"$'\n'
-  if [ -z "$print" ]; then
-    if [ "${want[$name]:-}" != "$got" ]; then
-      echo "FAIL ($name): $tool ${args//_/ } wrote other bytes than before (sum $got, pinned ${want[$name]:-none}; status $status)"
-      mkdir -p "$here/test-outputs/$name" && cp -r "$run/files/." "$here/test-outputs/$name/"
-      echo "  what it wrote is kept in test-outputs/$name/"
-      failed=1
-    fi
+  if [ -n "$print" ]; then
+    echo "$name: $got"
+  elif [ "$want" != "$got" ]; then
+    echo "FAIL ($name): $tool ${args//_/ } wrote other bytes than before (sum $got, pinned $want; status $status)"
+    mkdir -p "$here/test-outputs/$name" && cp -r "$run/files/." "$here/test-outputs/$name/"
+    echo "  what it wrote is kept in test-outputs/$name/"
+    failed=1
   fi
 done
-if [ -n "$print" ]; then
-  printf '%s' "$table"
-  exit 0
-fi
+[ -n "$print" ] && exit 0
 [ $failed -eq 0 ] && echo "every output of the ${#cases[@]} cases as pinned"
 exit $failed
