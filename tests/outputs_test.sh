@@ -4,11 +4,10 @@
 # on the bundled sample, on a damaged copy of it and on a copy saved with line
 # ends, against SHA-256 sums taken from the tools of release 1.1.0 as they
 # stood before their code was reshaped. A change of any byte fails here with
-# the case that changed; a change meant to be made is pinned anew with
-#   tests/outputs_test.sh TORVELIN-DATA TORVELIN-SNAP SAMPLE --print
-# The version and commit the tools write into their help and sidecars
-# ("1.1.0 (git …)") are taken out first, so that the sums hold from one
-# commit and release to the next.
+# the case that changed; a change meant to be made is pinned anew with the
+# sums --print gives. The version and commit the tools write into their help
+# and sidecars ("1.1.0 (git …)") are taken out first, so that the sums hold
+# from one commit and release to the next.
 #   tests/outputs_test.sh TORVELIN-DATA TORVELIN-SNAP SAMPLE [--print]
 set -uo pipefail
 data=$(realpath "$1") snap=$(realpath "$2") sample=$(realpath "$3") print=${4:-}
@@ -38,14 +37,15 @@ PY
 mkdir snapdata && cp sample.VSs snapdata/TORVELIN.VSs
 
 # The sum of what a run wrote: its status, standard output and error, and
-# each file it made, in name order, with the tools' commit taken out.
+# each file it made, in the byte order of their names (whatever the locale),
+# with the tools' commit taken out.
 sum_run() {
-  local out=$1 status=$2
+  local out=$1 status=$2 name
   {
     echo "status $status"
-    for f in "$out"/*; do
-      echo "== ${f#"$out"/}"
-      LC_ALL=C sed -E 's/[0-9]+\.[0-9]+\.[0-9]+ \(git [0-9a-f]+\)/VERSION/g' "$f"
+    find "$out" -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | while read -r name; do
+      echo "== $name"
+      LC_ALL=C sed -E 's/[0-9]+\.[0-9]+\.[0-9]+ \(git [0-9a-f]+\)/VERSION/g' "$out/$name"
     done
   } | sha256sum | cut -c1-16
 }
