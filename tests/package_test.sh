@@ -60,6 +60,7 @@ fi
 cat >"$work/viewer" <<VIEWER
 #!/bin/sh
 { echo "\$#"; printf '%s\\n' "\$@"; } >"$work/viewer.log"
+printf '%s\\0' "\$@" >"$work/viewer.args"
 exit 3
 VIEWER
 chmod +x "$work/viewer"
@@ -80,6 +81,31 @@ TORVELIN_VIEWER=$work/viewer "$root/bin/torvelin-open"
   fail "torvelin-open without a file gave '$(sed -n 2p "$work/viewer.log")'"
 TORVELIN_VIEWER=$work/viewer "$root/bin/torvelin-open" "$work/records/none" 2>"$work/err"
 [ $? -eq 2 ] || fail "torvelin-open on a missing file"
+# Every byte of the name is handed over: a line end at its end too (beside
+# the name without it, which a command substitution would have made of it).
+nl='
+'
+printf '%096d' 0 >"$work/records/lysimeter"
+printf '%096d' 0 >"$work/records/lysimeter$nl"
+(cd "$work/records" && TORVELIN_VIEWER=$work/viewer "$root/bin/torvelin-open" "lysimeter$nl")
+printf '%s\0' "$work/records/lysimeter$nl" | cmp -s - "$work/viewer.args" ||
+  fail "torvelin-open gave the viewer '$(od -c "$work/viewer.args")', not the name ending in a line end"
+TORVELIN_VIEWER=$work/viewer "$root/bin/torvelin-open" "$work/records/lysimeter$nl"
+printf '%s\0' "$work/records/lysimeter$nl" | cmp -s - "$work/viewer.args" ||
+  fail "torvelin-open gave the viewer '$(od -c "$work/viewer.args")' for a full name ending in a line end"
+# An empty name is no file (not the sample); a name's control characters
+# are shown as \xNN, never sent to the terminal.
+rm -f "$work/viewer.args"
+(cd "$work/records" && TORVELIN_VIEWER=$work/viewer "$root/bin/torvelin-open" "") 2>"$work/err"
+[ $? -eq 2 ] || fail "torvelin-open '' did not end with status 2"
+[ "$(cat "$work/err")" = "torvelin-open: the file's name is empty; without FILE it opens the sample record" ] ||
+  fail "torvelin-open '' said: $(cat "$work/err")"
+[ ! -e "$work/viewer.args" ] || fail "torvelin-open '' ran the viewer"
+(cd "$work/records" && TORVELIN_VIEWER=$work/viewer "$root/bin/torvelin-open" "$(printf 'no\033[31m\a\302\233%%s\ne')") 2>"$work/err"
+[ $? -eq 2 ] || fail "torvelin-open on a missing name of control characters"
+[ "$(cat "$work/err")" = 'torvelin-open: no\x1B[31m\x07\x9B%s\x0Ae: no such file' ] ||
+  fail "torvelin-open said: $(cat -v "$work/err")"
+[ ! -e "$work/viewer.args" ] || fail "torvelin-open ran the viewer on a missing file"
 
 # --- the Debian package -----------------------------------------------------
 command -v dpkg-deb >/dev/null || { echo "SKIP: dpkg-deb is not installed"; exit 77; }
