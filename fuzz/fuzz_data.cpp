@@ -99,15 +99,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (what == 3) {
         tvdata::Layout layout;
         if (!tvdata::scanLayout(f.name(), layout, why)) __builtin_trap();
-        const int status = tvdata::runRepair(f.name(), layout, out, option ? 2 : 20, NOWHERE, why);
+        std::string totals;
+        const int status = tvdata::runRepair(f.name(), layout, out, option ? 2 : 20, NOWHERE, totals, why);
         if (status != 0) {
             if (status != 2 || why.empty()) __builtin_trap();
             out.abort();
             return 0;
         }
-        if (!out.commit(why)) __builtin_trap();
+        if (totals.empty() || !out.commit(why)) __builtin_trap();
         const std::string repaired = readFile("out");
-        if (repaired.size() % UNTLYSI0::RECLEN != 0) __builtin_trap();
+        // Whole records, and at least one: a file of none is refused.
+        if (repaired.empty() || repaired.size() % UNTLYSI0::RECLEN != 0) __builtin_trap();
         // What repair writes needs no repair.
         writeFile("in.VSs", reinterpret_cast<const uint8_t*>(repaired.data()), repaired.size());
         tvdata::Layout again;

@@ -345,6 +345,18 @@ TEST(Repair, RefusesWhatItCannotTellAndNeverItsInput) {
          "hold a date at position 8 instead of 6, as if 2 bytes were added before the first record; every field of "
          "every record is read from the wrong place; remove the first 2 byte(s) of the file (repair takes line-ended "
          "files only)\n"},
+        // No record to write: OUT would be a file the viewer cannot open.
+        {"only empty lines", "\n\n\n", "", 2,
+         "torvelin-data repair: cannot repair IN: its 3 line(s) are all empty, there is no record to write (nothing "
+         "was written)\n"},
+        {"only empty lines, CRLF", "\r\n\r\n", "", 2,
+         "torvelin-data repair: cannot repair IN: its 2 line(s) are all empty, there is no record to write (nothing "
+         "was written)\n"},
+        {"only empty lines, CR as an old Mac ends them", "\r\r\r\r", "", 2,
+         "torvelin-data repair: cannot repair IN: its 4 line(s) are all empty, there is no record to write (nothing "
+         "was written)\n"},
+        {"an empty file", "", "", 2,
+         "torvelin-data repair: cannot repair IN: it is empty, there is no record to write (nothing was written)\n"},
         {"OUT is the input", joined(recs, "\n"), "IN", 2,
          "torvelin-data repair: will not write IN: it is the observation file IN itself (nothing was written)\n"},
         {"OUT is a link to the input", joined(recs, "\n"), "LINK", 2,
@@ -376,4 +388,26 @@ TEST(Repair, RefusesWhatItCannotTellAndNeverItsInput) {
         EXPECT_EQ(u.status, 2) << args;
         EXPECT_NE(u.err.find("(see torvelin-data repair --help)"), std::string::npos) << u.err;
     }
+}
+
+// The totals say what was written: they come only once OUT is in place, so
+// an OUT that cannot be written (a device that is full) is said alone.
+TEST(Repair, TotalsOnlyOnceOutIsWritten) {
+    tv::TempDir dir;
+    const auto recs = dryDays(30);
+    spit(dir / "lines", joined(recs, "\n"));
+    spit(dir / "clean", joined(recs));
+    for (const char* in : {"lines", "clean"}) {
+        SCOPED_TRACE(in);
+        const tv::Command full = tv::shell("cd " + dir.path().string() + " && " + tool(std::string("repair ") + in + " -o /dev/full"));
+        EXPECT_EQ(full.status, 2);
+        EXPECT_EQ(full.err, "torvelin-data repair: cannot write /dev/full: No space left on device\n");
+        EXPECT_EQ(full.out, "");
+    }
+    // Written: the totals follow, on standard error as OUT is written in place.
+    const tv::Command ok = tv::shell("cd " + dir.path().string() + " && " + tool("repair lines -o /dev/null"));
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.err,
+              "repaired: 30 lines into 30 records of 96 bytes; 30 line end(s) removed (0 CRLF); 0 line(s) padded with "
+              "blanks; 0 line(s) cut of trailing blanks; 0 empty line(s) left out\n");
 }

@@ -194,9 +194,10 @@ struct SpreadFacts;
 // Writes the CSV; `facts` and `spread` gather what the sidecar and stderr tell of it.
 void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportFacts& facts, SpreadFacts& spread);
 // Writes 96-byte records from a line-ended file (or the file as it is when it
-// needs nothing), the changes to `report` (at most maxLines lines of them,
-// then totals); 2 with `why` when it cannot tell the records.
+// needs nothing), the changes to `report` as it goes (at most maxLines lines
+// of them) and the totals into `totals`, to be said once `out` is in place;
+// 2 with `why` when it cannot tell the records or there is none to write.
 int runRepair(const std::string& name, const Layout& layout, platform::OutFile& out, long maxLines,
-              std::FILE* report, std::string& why);
+              std::FILE* report, std::string& totals, std::string& why);
 
 }  // namespace tvdata

@@ -183,7 +183,10 @@ std::string Layout::verdict(const std::string& name) const {
 }
 
 int runRepair(const std::string& name, const Layout& L, platform::OutFile& out, long maxLines, std::FILE* report,
-              std::string& why) {
+              std::string& totals, std::string& why) {
+    totals.clear();
+    if (L.size == 0)
+        return why = "cannot repair " + name + ": it is empty, there is no record to write (nothing was written)", 2;
     if (!L.lineEnded()) {
         if (L.shifted())
             return why = "cannot tell where the records of " + name + " start: " + L.verdict(name) +
@@ -193,6 +196,10 @@ int runRepair(const std::string& name, const Layout& L, platform::OutFile& out, 
                          thousands(L.size) + " bytes are not whole 96-byte records (" + thousands(L.size / RECLEN) +
                          " and " + thousands(L.size % RECLEN) + " bytes more); torvelin-data check tells more", 2;
     }
+    // A file of no records is one the viewer cannot open: it is not written.
+    if (L.lineEnded() && L.longest == 0)
+        return why = "cannot repair " + name + ": its " + thousands(L.lines) + " line(s) are all empty, there is no "
+                     "record to write (nothing was written)", 2;
     if (L.lineEnded() && L.longest > static_cast<long long>(LONGEST))
         return why = "cannot repair " + name + ": a line holds " + thousands(L.longest) +
                      " characters, no observation record", 2;
@@ -235,8 +242,8 @@ int runRepair(const std::string& name, const Layout& L, platform::OutFile& out, 
     if (!L.lineEnded()) {
         // Whole 96-byte records and no line end: nothing to repair.
         if (!readBlocks(name, why, [&](std::string_view b) { out.write(b); })) return 2;
-        std::fprintf(report, "nothing to repair: %s holds %s whole records of 96 bytes and no line ends; written as it is\n",
-                     platform::printable(name).c_str(), thousands(L.records).c_str());
+        totals = "nothing to repair: " + platform::printable(name) + " holds " + thousands(L.records) +
+                 " whole records of 96 bytes and no line ends; written as it is\n";
         return 0;
     }
     if (!readBlocks(name, why, [&](std::string_view b) {
@@ -261,12 +268,11 @@ int runRepair(const std::string& name, const Layout& L, platform::OutFile& out, 
                      "belong to the record (nothing was written)", 2;
     if (shown > maxLines) std::fprintf(report, "  ... %s more line(s) changed\n", thousands(shown - maxLines).c_str());
     const long long records = number - empty;
-    std::fprintf(report,
-                 "repaired: %s lines into %s records of 96 bytes; %s line end(s) removed (%s CRLF%s); %s line(s) padded "
-                 "with blanks; %s line(s) cut of trailing blanks; %s empty line(s) left out\n",
-                 thousands(number).c_str(), thousands(records).c_str(), thousands(L.ends()).c_str(),
-                 thousands(L.crlf).c_str(), L.crEnded ? (", " + thousands(L.cr) + " CR").c_str() : "",
-                 thousands(padded).c_str(), thousands(cut).c_str(), thousands(empty).c_str());
+    totals = "repaired: " + thousands(number) + " lines into " + thousands(records) + " records of 96 bytes; " +
+             thousands(L.ends()) + " line end(s) removed (" + thousands(L.crlf) + " CRLF" +
+             (L.crEnded ? ", " + thousands(L.cr) + " CR" : "") + "); " + thousands(padded) +
+             " line(s) padded with blanks; " + thousands(cut) + " line(s) cut of trailing blanks; " +
+             thousands(empty) + " empty line(s) left out\n";
     return 0;
 }
 

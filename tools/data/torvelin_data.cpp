@@ -201,15 +201,16 @@ const char* const REPAIR_HELP =
     "line ends (LF or CRLF, as a transfer in text mode leaves it): each line becomes\n"
     "one record; a shorter line is padded with blanks at its end, a longer one is cut\n"
     "only when what stands after position 96 is blanks, an empty line is left out.\n"
-    "It says every line it changed (at most N, 20 unless --max says), then the\n"
-    "totals: on standard output, on standard error when OUT is written in place\n"
-    "(standard output, a device, a pipe).\n"
+    "It says every line it changed (at most N, 20 unless --max says), then, once\n"
+    "OUT is written, the totals: on standard output, on standard error when OUT is\n"
+    "written in place (standard output, a device, a pipe).\n"
     "A file of whole 96-byte records without line ends needs nothing: OUT is\n"
     "written the same, with a line saying so.\n"
     "\n"
     "It refuses, with status 2 and nothing written, when it cannot tell the records:\n"
     "no line ends and a size that is not whole records, records shifted as a whole,\n"
-    "a line longer than 96 characters that are not blanks, a line of more than 4096.\n"
+    "a line longer than 96 characters that are not blanks, a line of more than 4096;\n"
+    "and when there is no record to write (an empty file, or only empty lines).\n"
     "OUT is written as csv -o writes it and may not be FILE itself.\n"
     "Status: 0 written, 2 refused or a file that cannot be read or written.\n";
 
@@ -445,8 +446,11 @@ int runRepair(Job& job) {
     if (!tvdata::scanLayout(job.in.name(), layout, why)) return job.fail(why);
     std::FILE* report = job.out.replaces() ? stdout : stderr;
     const long lines = job.o.max == LONG_MAX ? 20 : job.o.max;
-    if (tvdata::runRepair(job.in.name(), layout, job.out, lines, report, why) != 0) return job.abandon(why);
+    std::string totals;
+    if (tvdata::runRepair(job.in.name(), layout, job.out, lines, report, totals, why) != 0) return job.abandon(why);
     if (!job.finish()) return job.status;
+    // Said only now that OUT is in place.
+    std::fputs(totals.c_str(), report);
     errno = 0;
     if (std::fflush(report) != 0 || std::ferror(report)) return job.fail("cannot write the report: write error");
     return 0;
