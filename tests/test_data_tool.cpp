@@ -201,7 +201,7 @@ TEST(DataTool, UsageAndUnreadableFilesEndWithStatus2AndOneLine) {
                               "torvelin-data summary --help)\n"},
         {"csv --format=", "torvelin-data csv: option --format needs wide or long (see torvelin-data csv --help)\n"},
         {"csv --output=", "torvelin-data csv: option --output= needs a file name (see torvelin-data csv --help)\n"},
-        {"csv -o a --output b", "torvelin-data csv: only one output file (see torvelin-data csv --help)\n"},
+        {"csv -o a --output b", "torvelin-data csv: --output given twice (see torvelin-data csv --help)\n"},
         {"csv --dammed", "torvelin-data csv: option --dammed takes recorded or spread (see torvelin-data csv --help)\n"},
         {"csv --dammed=", "torvelin-data csv: option --dammed takes recorded or spread, not '' (see torvelin-data csv "
                           "--help)\n"},
@@ -277,6 +277,56 @@ TEST(DataTool, OptionValuesAfterASpaceOrAnEqualsSign) {
         EXPECT_EQ(a.err, b.err);
         EXPECT_EQ(a.status, b.status);
     }
+}
+
+// An option with a value given twice is refused, whichever way each is
+// written, before anything is read or written: no value silently wins. A
+// flag twice is the same flag, and --attr repeats with another name.
+TEST(DataTool, AnOptionWithAValueIsGivenOnce) {
+    tv::TempDir dir;
+    tv::writeObservations(dir.path(), tv::dryDays(5));
+    const struct {
+        std::string args;
+        std::string err;
+    } cases[] = {
+        {"summary --format csv --format json", "torvelin-data summary: --format given twice (see torvelin-data summary --help)\n"},
+        {"summary --format=csv --format=csv", "torvelin-data summary: --format given twice (see torvelin-data summary --help)\n"},
+        {"summary --by month --by=year", "torvelin-data summary: --by given twice (see torvelin-data summary --help)\n"},
+        {"summary --year hydrological --year-start 4 --year-start 10",
+         "torvelin-data summary: --year-start given twice (see torvelin-data summary --help)\n"},
+        {"summary --year calendar --year hydrological", "torvelin-data summary: --year given twice (see torvelin-data summary --help)\n"},
+        {"check --max 1 --max=2", "torvelin-data check: --max given twice (see torvelin-data check --help)\n"},
+        {"check --format json --format json", "torvelin-data check: --format given twice (see torvelin-data check --help)\n"},
+        {"csv --format long --format wide", "torvelin-data csv: --format given twice (see torvelin-data csv --help)\n"},
+        {"csv --dammed spread --dammed recorded", "torvelin-data csv: --dammed given twice (see torvelin-data csv --help)\n"},
+        {"csv --meta a.json --meta=b.json", "torvelin-data csv: --meta given twice (see torvelin-data csv --help)\n"},
+        {"csv -o a.csv -o b.csv", "torvelin-data csv: -o given twice (see torvelin-data csv --help)\n"},
+        {"netcdf -o a.nc --station-lat 52 --station-lon 4 --station-lat=53",
+         "torvelin-data netcdf: --station-lat given twice (see torvelin-data netcdf --help)\n"},
+        {"netcdf -o a.nc --station-lon 4 --station-lon 5 --station-lat 52",
+         "torvelin-data netcdf: --station-lon given twice (see torvelin-data netcdf --help)\n"},
+        {"repair TORVELIN.VSs -o a.VSs --max 1 --max 2", "torvelin-data repair: --max given twice (see torvelin-data repair --help)\n"},
+        {"sample -o a.VSs --output b.VSs", "torvelin-data sample: --output given twice (see torvelin-data sample --help)\n"},
+    };
+    const std::string input = slurp(dir / "TORVELIN.VSs");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const tv::Command r = tv::shell("cd " + dir.path().string() + " && " + tool(c.args));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(std::distance(tv::fs::directory_iterator(dir.path()), tv::fs::directory_iterator()), 1)
+            << "nothing written";
+    }
+    EXPECT_TRUE(slurp(dir / "TORVELIN.VSs") == input);
+    // A flag twice, and --attr of two names, are taken.
+    const tv::Command once = tv::shell("cd " + dir.path().string() + " && " + tool("csv --crlf --no-meta --attr a=1"));
+    const tv::Command twice = tv::shell("cd " + dir.path().string() + " && " +
+                                        tool("csv --crlf --crlf --no-meta --no-meta --attr a=1 --attr b=2"));
+    EXPECT_EQ(twice.status, 0) << twice.err;
+    EXPECT_EQ(twice.out.rfind("record,date,weekday,rain [mm]", 0), 0u);
+    EXPECT_NE(twice.out.find("\r\n"), std::string::npos);
+    EXPECT_EQ(twice.out, once.out);
 }
 
 TEST(DataCsv, ThreeDaysWhole) {

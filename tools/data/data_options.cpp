@@ -59,7 +59,6 @@ bool takeHelp(const Option&, const std::string&, const std::string*, Options& o,
 
 bool takeOutput(const Option&, const std::string& given, const std::string* v, Options& o, std::string& why) {
     if (!v || v->empty()) return why = "option " + given + " needs a file name", false;
-    if (o.hasOut) return why = "only one output file", false;
     o.out = *v;
     return o.hasOut = true;
 }
@@ -203,6 +202,17 @@ const Option BY{"--by", nullptr, "year|month", takeBy};
 bool readOptions(const std::vector<std::string>& args, const std::vector<const Option*>& options, bool takesFile,
                  Options& o, std::string& why) {
     bool endOfOptions = false;
+    // An option with a value counts once: of two, neither may silently win
+    // (--attr is the one that repeats, a name at a time). A flag twice is
+    // the same flag.
+    std::vector<const Option*> valued;
+    auto once = [&](const Option& opt, const std::string& as) {
+        if (!opt.takes || &opt == &ATTR) return true;
+        for (const Option* v : valued)
+            if (v == &opt) return why = as + " given twice", false;
+        valued.push_back(&opt);
+        return true;
+    };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (!endOfOptions && a == "--") {
@@ -214,12 +224,14 @@ bool readOptions(const std::vector<std::string>& args, const std::vector<const O
             const Option& opt = k < options.size() ? *options[k] : HELP;
             const std::string name = opt.name;
             if (a == name || (opt.alias && a == opt.alias)) {
+                if (!once(opt, a)) return false;
                 const bool there = opt.takes && i + 1 < args.size();
                 const std::string* value = there ? &args[++i] : nullptr;
                 if (!opt.take(opt, a, value, o, why)) return false;
                 taken = true;
             } else if (opt.takes && a.rfind(name + "=", 0) == 0) {
                 const std::string value = a.substr(name.size() + 1);
+                if (!once(opt, name)) return false;
                 if (!opt.take(opt, name + "=", &value, o, why)) return false;
                 taken = true;
             }
