@@ -9,6 +9,10 @@
 #include "data/sha256.h"
 #include "support.h"
 
+#if TORVELIN_HAVE_NETCDF
+#include <netcdf.h>
+#endif
+
 namespace {
 
 using UNTLYSI0::POSNN;
@@ -810,4 +814,59 @@ TEST(DataNetcdf, WritesANetcdf4FileByTheOutputRules) {
     const tv::Command bad = tv::shell(tool("netcdf -o " + (dir / "out.nc").string() + " " + (dir / "none").string()));
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(slurp(dir / "out.nc"), "old");
+}
+
+// --attr NAME=VALUE in netCDF: a number a double holds is a double; one
+// beyond a double's range (it would be inf, or 0 for a tiny one, or lose its
+// digits as a subnormal) stays text, byte for byte as given, as does
+// anything that is not a number. Read back with the netCDF library.
+TEST(DataNetcdf, AttributeNumbersBeyondADoubleStayText) {
+#if !TORVELIN_HAVE_NETCDF
+    GTEST_SKIP() << "built without netCDF";
+#else
+    tv::TempDir dir;
+    tv::writeObservations(dir.path(), tv::dryDays(3));
+    const struct {
+        const char* name;
+        const char* value;
+        bool text;
+        double number;
+    } cases[] = {
+        {"big", "1e999", true, 0},
+        {"below", "-1e999", true, 0},
+        {"just_beyond", "1.7976931348623159e308", true, 0},
+        {"tiny", "1e-999", true, 0},
+        {"subnormal", "4e-320", true, 0},
+        {"largest", "1.7976931348623157e308", false, 1.7976931348623157e308},
+        {"smallest_normal", "2.2250738585072014e-308", false, 2.2250738585072014e-308},
+        {"zero_exponent", "0e-999", false, 0},
+        {"half", "-0.5", false, -0.5},
+        {"code", "1e5x", true, 0},
+    };
+    std::string args = "netcdf -o out.nc";
+    for (const auto& c : cases) args += std::string(" --attr ") + c.name + "=" + c.value;
+    const tv::Command r = tv::shell("cd " + dir.path().string() + " && " + tool(args));
+    ASSERT_EQ(r.status, 0) << r.err;
+    int nc = -1;
+    ASSERT_EQ(nc_open((dir / "out.nc").c_str(), NC_NOWRITE, &nc), NC_NOERR);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        nc_type type = NC_NAT;
+        size_t length = 0;
+        ASSERT_EQ(nc_inq_att(nc, NC_GLOBAL, c.name, &type, &length), NC_NOERR);
+        if (c.text) {
+            ASSERT_EQ(type, NC_CHAR);
+            std::string got(length, '\0');
+            ASSERT_EQ(nc_get_att_text(nc, NC_GLOBAL, c.name, got.data()), NC_NOERR);
+            EXPECT_EQ(got, c.value);
+        } else {
+            ASSERT_EQ(type, NC_DOUBLE);
+            ASSERT_EQ(length, 1u);
+            double got = 1;
+            ASSERT_EQ(nc_get_att_double(nc, NC_GLOBAL, c.name, &got), NC_NOERR);
+            EXPECT_EQ(got, c.number);
+        }
+    }
+    nc_close(nc);
+#endif
 }

@@ -2,6 +2,7 @@
 // file. The library writes into memory; the tool puts the bytes in place by
 // its own output rules, as it does every other output.
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -266,10 +267,13 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
         w.text(NC_GLOBAL, "geospatial_lon_units", "degrees_east");
     }
     // The user's own attributes last, so that they replace ours of the same name.
+    // A number a double cannot hold (beyond about 1.8e308, or so small that
+    // it would become 0 or lose digits) stays text, as it was given.
     for (const auto& [name, value] : x.attrs) {
         char* end = nullptr;
+        errno = 0;
         const double d = std::strtod(value.c_str(), &end);
-        const bool number = !value.empty() && *end == '\0' &&
+        const bool number = !value.empty() && *end == '\0' && errno != ERANGE &&
                             value.find_first_not_of("+-.0123456789eE") == std::string::npos;
         if (number) w.dbl(NC_GLOBAL, name.c_str(), d);
         else w.text(NC_GLOBAL, name.c_str(), value);

@@ -186,6 +186,7 @@ const char* const NETCDF_HELP =
     "  --attr NAME=VALUE  a global attribute (repeatable), replacing the tool's\n"
     "            own of that name: institution, license, references, source,\n"
     "            geospatial_lat_min ...; a value that is a number is a double\n"
+    "            (one beyond a double's range, as 1e999, stays text)\n"
     "  --station-lat DEG --station-lon DEG  the station's position: the file\n"
     "            becomes a CF timeSeries with lat, lon and a station variable\n"
     "\n"
