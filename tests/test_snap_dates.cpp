@@ -203,8 +203,18 @@ TEST(SnapByDate, RangesFileNamesAndDatesNoScreenCanStartOn) {
         std::string err;
     } refused[] = {
         {"--screen listing --date 1941-06-11", 2,
-         "torvelin-snap: no record of " + file + " holds 1941-06-11; the nearest dates held are 1941-06-10 (record 9) and "
-         "1941-06-12 (record 10)\n"},
+         "torvelin-snap: no record of " + file + " holds 1941-06-11; the nearest days that work are 1941-06-10 (record 9) "
+         "and 1941-06-12 (record 10)\n"},
+        // After the last day held: the nearest day a screen starts on, not the last day held (1942-07-05).
+        {"--screen listing --date 1942-08-01", 2,
+         "torvelin-snap: no record of " + file + " holds 1942-08-01; the nearest day that works is 1942-06-12 (record "
+         "375)\n"},
+        {"--screen piezometers --date 1950-01-01", 2,
+         "torvelin-snap: no record of " + file + " holds 1950-01-01; the nearest day that works is 1942-06-12 (record "
+         "375)\n"},
+        {"--screen wells --date 1941-05-31", 2,
+         "torvelin-snap: no record of " + file + " holds 1941-05-31; the nearest day that works is 1941-06-01 (record "
+         "0)\n"},
         {"--screen listing --date 1942-07-05", 2,
          "torvelin-snap: the screens cannot start on 1942-07-05 (record 398): they start at the latest on the first "
          "day of the last full listing page, record 375 (1942-06-12)\n"},
@@ -229,6 +239,15 @@ TEST(SnapByDate, RangesFileNamesAndDatesNoScreenCanStartOn) {
         EXPECT_EQ(c.err.substr(0, c.err.find('\n') + 1), r.err);
         EXPECT_EQ(c.out, "");
         EXPECT_TRUE(tv::fs::is_empty(empty.path()));
+    }
+    // The day named is one the screen opens on, as the viewer names it.
+    for (const char* screen : {"listing", "wells"}) {
+        SCOPED_TRACE(screen);
+        tv::TempDir frames;
+        const tv::Command c = tv::shell(SNAP + " --data " + file + " --out " + frames.path().string() + " --screen " +
+                                        screen + " --date 1942-06-12");
+        EXPECT_EQ(c.status, 0) << c.err;
+        EXPECT_TRUE(tv::fs::exists(frames / (std::string(screen) + "-1942-06-12.png")));
     }
     // A usage error comes before anything is made: --out stays unmade.
     tv::TempDir none;

@@ -208,25 +208,27 @@ int snapByDate(const Options& o, const Plan& plan, const std::string& outDir, co
         long z = 0;
         return "record " + std::to_string(r) + (days.dayOf(r, z) ? " (" + snapdate::iso(z) + ")" : " (no date in it)");
     };
-    // The record of day z, or -1 after saying why there is none.
+    // The record of day z, or -1 after saying why there is none and the
+    // nearest days a screen can start on (route's one rule, as the viewer says them).
     auto recordOf = [&](long z) -> int32_t {
         const route::DayFile::Hit& hit = hits[static_cast<size_t>(std::lower_bound(asked.begin(), asked.end(), z) - asked.begin())];
-        if (hit.record >= 0) {
-            if (hit.record <= top) return hit.record;
-            std::fprintf(stderr,
-                         "torvelin-snap: the screens cannot start on %s (record %d): they start at the latest on "
-                         "the first day of the last full listing page, %s\n",
-                         snapdate::iso(z).c_str(), hit.record, dayName(top).c_str());
+        const route::DayStart start = route::dayStart(days, hit, top);
+        if (start.record >= 0) return start.record;
+        if (start.held >= 0) {
+            fail("the screens cannot start on " + snapdate::iso(z) + " (record " + std::to_string(start.held) +
+                     "): they start at the latest on the first day of the last full listing page, " +
+                     dayName(start.near[0].record),
+                 1);
             return -1;
         }
         std::string near;
-        if (hit.belowRecord >= 0) near += snapdate::iso(hit.below) + " (record " + std::to_string(hit.belowRecord) + ")";
-        if (hit.aboveRecord >= 0) near += (near.empty() ? "" : " and ") + snapdate::iso(hit.above) + " (record " + std::to_string(hit.aboveRecord) + ")";
-        std::fprintf(stderr, "torvelin-snap: no record of %s holds %s%s%s\n", shown.c_str(),
-                     snapdate::iso(z).c_str(), near.empty() ? "; no record holds a date"
-                     : near.find(" and ") != std::string::npos ? "; the nearest dates held are "
-                                                                 : "; the nearest date held is ",
-                     near.c_str());
+        for (const route::DayStart::Near& n : start.near)
+            near += (near.empty() ? "" : " and ") + snapdate::iso(n.day) + " (record " + std::to_string(n.record) + ")";
+        fail("no record of " + shown + " holds " + snapdate::iso(z) +
+                 (start.near.empty()        ? "; no day the screens start on is held"
+                  : start.near.size() == 1 ? "; the nearest day that works is " + near
+                                           : "; the nearest days that work are " + near),
+             1);
         return -1;
     };
     if (dates.size() == 1 && recordOf(dates[0]) < 0) return 2;

@@ -451,32 +451,46 @@ bool DayFile::find(const std::vector<long>& days, std::vector<Hit>& hits, std::s
     return true;
 }
 
+DayStart dayStart(DayFile& f, const DayFile::Hit& hit, int32_t top) {
+    DayStart s;
+    s.held = hit.record;
+    long day = 0;
+    if (hit.record >= 0) {
+        if (hit.record <= top) s.record = hit.record;
+        else s.near.push_back({f.dayOf(top, day), day, top});
+        return s;
+    }
+    // Not held: the nearest days a screen can start on.
+    if (hit.belowRecord >= 0) {
+        if (hit.belowRecord <= top) s.near.push_back({true, hit.below, hit.belowRecord});
+        else if (f.dayOf(top, day)) s.near.push_back({true, day, top});
+    }
+    if (hit.aboveRecord >= 0 && hit.aboveRecord <= top) s.near.push_back({true, hit.above, hit.aboveRecord});
+    return s;
+}
+
 bool recordOfDay(const std::string& path, long z, int32_t& record, std::string& why) {
     DayFile f;
     if (!f.open(path, why)) return false;
     std::vector<DayFile::Hit> hits;
     if (!f.find({z}, hits, why)) return false;
     const int32_t top = f.records() > 24 ? f.records() - 24 : 0;
-    if (hits[0].record >= 0) {
-        record = hits[0].record;
-        if (record <= top) return true;
-        long last = 0;
+    const DayStart s = dayStart(f, hits[0], top);
+    if (s.record >= 0) {
+        record = s.record;
+        return true;
+    }
+    if (s.held >= 0) {
+        record = s.held;
+        const DayStart::Near& latest = s.near[0];
         why = "the screens cannot start on " + iso(z) + ": the latest day they start on is " +
-              (f.dayOf(top, last) ? iso(last) : "record " + std::to_string(top));
+              (latest.dated ? iso(latest.day) : "record " + std::to_string(latest.record));
         return false;
     }
-    // Not held: the nearest days a screen can start on.
-    std::vector<std::string> near;
-    long day = 0;
-    if (hits[0].belowRecord >= 0) {
-        if (hits[0].belowRecord <= top) near.push_back(iso(hits[0].below));
-        else if (f.dayOf(top, day)) near.push_back(iso(day));
-    }
-    if (hits[0].aboveRecord >= 0 && hits[0].aboveRecord <= top) near.push_back(iso(hits[0].above));
     why = "no record holds " + iso(z);
-    if (near.empty()) why += "; no day the screens start on is held";
-    else if (near.size() == 1) why += "; the nearest day that works is " + near[0];
-    else why += "; the nearest days that work are " + near[0] + " and " + near[1];
+    if (s.near.empty()) why += "; no day the screens start on is held";
+    else if (s.near.size() == 1) why += "; the nearest day that works is " + iso(s.near[0].day);
+    else why += "; the nearest days that work are " + iso(s.near[0].day) + " and " + iso(s.near[1].day);
     return false;
 }
 

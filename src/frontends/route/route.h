@@ -98,6 +98,26 @@ private:
     int32_t records_ = 0;
 };
 
+// Where a screen can start on a day, from what DayFile::find found of it
+// (`top` the last record a screen starts on): the one rule for the record a
+// day opens on and, when there is none, the nearest days that do work, which
+// the viewer and torvelin-snap each word in their own sentence.
+struct DayStart {
+    int32_t record = -1;  // the record the screens start on, -1 when none
+    int32_t held = -1;    // the first record holding the day, -1 when none does
+    struct Near {
+        bool dated = false;  // false: the record holds no date (`day` then means nothing)
+        long day = 0;
+        int32_t record = -1;
+    };
+    // When record is -1: a day held beyond the last start has that start
+    // (dated or not); a day no record holds the nearest held days at most
+    // `top` on either side, earlier first (one held only beyond `top`
+    // gives the last start's day in its place).
+    std::vector<Near> near;
+};
+DayStart dayStart(DayFile& file, const DayFile::Hit& hit, int32_t top);
+
 // Where the program would stand on day `day`: the record (within the
 // screens' bounds) or, when there is none, a sentence that names the nearest
 // day that works. `path` is the observation file.
