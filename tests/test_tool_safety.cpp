@@ -612,6 +612,10 @@ TEST(ToolSafety, SnapOptionsMissingDoubledOrUnusable) {
         {{SNAP, "--data", d, "--out", o}, "torvelin-snap: --keys is missing (--keys '' writes the first screen only)", true},
         {{SNAP, "--data", d, "--out", o, "--keys", "enter", "--keys", "up"}, "torvelin-snap: --keys given twice", true},
         {{SNAP, "--data", d, "--data", d, "--keys", "up"}, "torvelin-snap: --data given twice", true},
+        // An empty name is no folder: not the current one, not TORVELIN.VSs in it.
+        {{SNAP, "--data", "", "--out", o, "--keys", "enter"}, "torvelin-snap: --data takes a folder or a file, not an empty name",
+         true},
+        {{SNAP, "--data", d, "--out", "", "--keys", "enter"}, "torvelin-snap: --out takes a folder, not an empty name", true},
         {{SNAP, "--data", d, "--out", d + "/file/sub", "--keys", "enter"},
          "torvelin-snap: --out " + d + "/file/sub: Not a directory", false},
         {{SNAP, "--data", d, "--out", d + "/file", "--keys", "enter"}, "torvelin-snap: --out " + d + "/file: Not a directory",

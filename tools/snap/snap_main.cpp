@@ -309,6 +309,9 @@ int snap(int argc, char** argv) {
         std::string* const text[10] = {&o.data, &o.out,  nullptr, &o.keys, &o.screen,
                                        &o.view, &o.language, &o.date, &o.to, &o.every};
         if (text[k]) *text[k] = v;
+        // An empty name would be the current folder to some calls and no name to others.
+        if (v.empty() && (k == DATA || k == OUT))
+            return bad(a + (k == DATA ? " takes a folder or a file" : " takes a folder") + ", not an empty name");
         if (k == SCALE) {
             char* end = nullptr;
             o.scale = std::strtol(v.c_str(), &end, 10);
