@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontends/route/pointer.h"
+#include "platform/printable.h"
 #include "version.h"
 
 namespace viewercli {
@@ -46,8 +47,10 @@ struct Args {
 // Reads the arguments (UTF-8). -1 to go on, else the status to end with
 // after saying what was wrong (or the help or the version).
 inline int parse(const std::vector<std::string>& argv, Args& a) {
+    // What it says repeats the arguments: their control characters are shown
+    // as \xNN, never sent to the terminal.
     auto bad = [](const std::string& why) {
-        std::fprintf(stderr, "torvelin: %s (torvelin --help tells the options)\n", why.c_str());
+        std::fprintf(stderr, "torvelin: %s (torvelin --help tells the options)\n", platform::printable(why).c_str());
         return 2;
     };
     bool given[4] = {};
@@ -68,6 +71,10 @@ inline int parse(const std::vector<std::string>& argv, Args& a) {
         if (k == 4) {
             if (o.size() > 1 && o[0] == '-' && o != "-") return bad("unknown option '" + o + "'");
             if (!a.file.empty()) return bad("one observation file, not '" + a.file + "' and '" + o + "'");
+            // An empty name is no file (it would read TORVELIN.VSs here).
+            if (o.empty())
+                return bad("the observation file's name is empty; without FILE the viewer reads TORVELIN.VSs in the "
+                           "current folder");
             a.file = o;
             continue;
         }
@@ -112,7 +119,7 @@ inline bool planStart(const Args& a, std::vector<route::Press>& keys) {
     start.records = f.records();
     start.lastStart = f.records() > 24 ? f.records() - 24 : 0;
     if (route::planJump(start, path, a.jump, keys, why)) return true;
-    std::fprintf(stderr, "torvelin: %s\n", why.c_str());
+    std::fprintf(stderr, "torvelin: %s\n", platform::printable(why).c_str());
     return false;
 }
 
