@@ -217,17 +217,17 @@ int snapByDate(const Options& o, const Plan& plan, const std::string& outDir, co
         if (start.held >= 0) {
             fail("the screens cannot start on " + snapdate::iso(z) + " (record " + std::to_string(start.held) +
                      "): they start at the latest on the first day of the last full listing page, " +
-                     dayName(start.near[0].record),
+                     dayName(start.nearest[0].record),
                  1);
             return -1;
         }
-        std::string near;
-        for (const route::DayStart::Near& n : start.near)
-            near += (near.empty() ? "" : " and ") + snapdate::iso(n.day) + " (record " + std::to_string(n.record) + ")";
+        std::string named;
+        for (const route::DayStart::Near& n : start.nearest)
+            named += (named.empty() ? "" : " and ") + snapdate::iso(n.day) + " (record " + std::to_string(n.record) + ")";
         fail("no record of " + shown + " holds " + snapdate::iso(z) +
-                 (start.near.empty()        ? "; no day the screens start on is held"
-                  : start.near.size() == 1 ? "; the nearest day that works is " + near
-                                           : "; the nearest days that work are " + near),
+                 (start.nearest.empty()        ? "; no day the screens start on is held"
+                  : start.nearest.size() == 1 ? "; the nearest day that works is " + named
+                                              : "; the nearest days that work are " + named),
              1);
         return -1;
     };

@@ -457,15 +457,15 @@ DayStart dayStart(DayFile& f, const DayFile::Hit& hit, int32_t top) {
     long day = 0;
     if (hit.record >= 0) {
         if (hit.record <= top) s.record = hit.record;
-        else s.near.push_back({f.dayOf(top, day), day, top});
+        else s.nearest.push_back({f.dayOf(top, day), day, top});
         return s;
     }
     // Not held: the nearest days a screen can start on.
     if (hit.belowRecord >= 0) {
-        if (hit.belowRecord <= top) s.near.push_back({true, hit.below, hit.belowRecord});
-        else if (f.dayOf(top, day)) s.near.push_back({true, day, top});
+        if (hit.belowRecord <= top) s.nearest.push_back({true, hit.below, hit.belowRecord});
+        else if (f.dayOf(top, day)) s.nearest.push_back({true, day, top});
     }
-    if (hit.aboveRecord >= 0 && hit.aboveRecord <= top) s.near.push_back({true, hit.above, hit.aboveRecord});
+    if (hit.aboveRecord >= 0 && hit.aboveRecord <= top) s.nearest.push_back({true, hit.above, hit.aboveRecord});
     return s;
 }
 
@@ -482,15 +482,15 @@ bool recordOfDay(const std::string& path, long z, int32_t& record, std::string& 
     }
     if (s.held >= 0) {
         record = s.held;
-        const DayStart::Near& latest = s.near[0];
+        const DayStart::Near& latest = s.nearest[0];
         why = "the screens cannot start on " + iso(z) + ": the latest day they start on is " +
               (latest.dated ? iso(latest.day) : "record " + std::to_string(latest.record));
         return false;
     }
     why = "no record holds " + iso(z);
-    if (s.near.empty()) why += "; no day the screens start on is held";
-    else if (s.near.size() == 1) why += "; the nearest day that works is " + iso(s.near[0].day);
-    else why += "; the nearest days that work are " + iso(s.near[0].day) + " and " + iso(s.near[1].day);
+    if (s.nearest.empty()) why += "; no day the screens start on is held";
+    else if (s.nearest.size() == 1) why += "; the nearest day that works is " + iso(s.nearest[0].day);
+    else why += "; the nearest days that work are " + iso(s.nearest[0].day) + " and " + iso(s.nearest[1].day);
     return false;
 }
 

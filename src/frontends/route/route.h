@@ -110,11 +110,11 @@ struct DayStart {
         long day = 0;
         int32_t record = -1;
     };
-    // When record is -1: a day held beyond the last start has that start
-    // (dated or not); a day no record holds the nearest held days at most
-    // `top` on either side, earlier first (one held only beyond `top`
-    // gives the last start's day in its place).
-    std::vector<Near> near;
+    // When record is -1: for a day held beyond the last start, that start
+    // (dated or not); for a day no record holds, the nearest days held
+    // before and after it, each on a record of at most `top` (the one before
+    // held only beyond `top` gives the last start's day in its place).
+    std::vector<Near> nearest;
 };
 DayStart dayStart(DayFile& file, const DayFile::Hit& hit, int32_t top);
 
