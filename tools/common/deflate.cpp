@@ -58,10 +58,9 @@ int distSymbol(int distance) {
 // The fixed code's length of a literal/length symbol.
 int fixedLength(int sym) { return sym < 144 ? 8 : sym < 256 ? 9 : sym < 280 ? 7 : 8; }
 
-// Code lengths of at most `limit` bits for the symbols of nonzero frequency
-// (package-merge: optimal under the limit). At least two symbols must have
-// a frequency.
-std::vector<uint8_t> limitedLengths(const std::vector<uint32_t>& freq, int limit) {
+}  // namespace
+
+std::vector<uint8_t> huffmanLengths(const std::vector<uint32_t>& freq, int limit) {
     struct Node {
         uint64_t weight;
         int leaf;  // the symbol, or -1 for a package
@@ -113,6 +112,8 @@ std::vector<uint8_t> limitedLengths(const std::vector<uint32_t>& freq, int limit
     }
     return lengths;
 }
+
+namespace {
 
 // Gives frequency 1 to the first unused symbols until two are used: a code
 // of one symbol or none is not complete, and some inflaters refuse it.
@@ -351,7 +352,7 @@ void Deflater::block(bool last) {
     lit[256] = 1;
     atLeastTwo(lit);
     atLeastTwo(dist);
-    const std::vector<uint8_t> litLen = limitedLengths(lit, 15), distLen = limitedLengths(dist, 15);
+    const std::vector<uint8_t> litLen = huffmanLengths(lit, 15), distLen = huffmanLengths(dist, 15);
     size_t hlit = 286, hdist = 30;
     while (hlit > 257 && litLen[hlit - 1] == 0) --hlit;
     while (hdist > 1 && distLen[hdist - 1] == 0) --hdist;
@@ -361,7 +362,7 @@ void Deflater::block(bool last) {
     std::vector<uint32_t> cl(19, 0);
     for (const LengthSymbol& r : runs) ++cl[static_cast<size_t>(r.sym)];
     atLeastTwo(cl);
-    const std::vector<uint8_t> clLen = limitedLengths(cl, 7);
+    const std::vector<uint8_t> clLen = huffmanLengths(cl, 7);
     size_t hclen = 19;
     while (hclen > 4 && clLen[static_cast<size_t>(CL_ORDER[hclen - 1])] == 0) --hclen;
     uint64_t dynamicBits = 3 + 5 + 5 + 4 + 3 * hclen + extraBits;

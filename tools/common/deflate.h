@@ -64,6 +64,11 @@ private:
     bool started_ = false, finished_ = false;
 };
 
+// Huffman code lengths of at most `limit` bits for the symbols of nonzero
+// frequency, the fewest bits in all under that limit (package-merge); at
+// least two symbols must have a frequency. For tests too.
+std::vector<uint8_t> huffmanLengths(const std::vector<uint32_t>& freq, int limit);
+
 // `raw` as a raw deflate stream.
 std::string deflate(std::string_view raw, Deflater::Codes codes);
 

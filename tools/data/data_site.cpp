@@ -306,7 +306,8 @@ const SiteWell* Site::well(std::string_view series) const {
 bool parseSite(std::string_view json, Site& site, std::string& why) {
     site = Site{};
     if (json.size() > SITE_MAX_BYTES)
-        return why = "larger than " + std::to_string(SITE_MAX_BYTES / 1024) + " KiB: no site description is", false;
+        return why = "larger than " + std::to_string(SITE_MAX_BYTES / 1024) + " KiB, more than a site description takes",
+               false;
     if (!validUtf8(json)) return why = "not valid UTF-8 text (save it as UTF-8)", false;
     Value root;
     if (!Parser(json).document(root, why)) return false;
@@ -371,8 +372,8 @@ bool readSite(const std::string& name, Site& site, std::string& why) {
     if (!f.open(name, reason)) return why = "cannot open the site file " + name + ": " + reason, false;
     if (!f.regular()) return why = "cannot read the site file " + name + ": not a regular file", false;
     if (f.size() > static_cast<int64_t>(SITE_MAX_BYTES))
-        return why = "the site file " + name + " is larger than " + std::to_string(SITE_MAX_BYTES / 1024) +
-                     " KiB: no site description is",
+        return why = "the site file " + name + ": larger than " + std::to_string(SITE_MAX_BYTES / 1024) +
+                     " KiB, more than a site description takes",
                false;
     std::string text(static_cast<size_t>(f.size()), '\0');
     size_t got = 0;

@@ -192,7 +192,8 @@ std::string textSummary(const SummaryOptions& o, const std::vector<BalanceRow>& 
     // The readings and the grids by the same years as the balance.
     const int labelWidth = o.startMonth == 1 ? 4 : 7;
     const std::string per = o.startMonth == 1 ? "" : " per " + kind;
-    add(out, "\nReadings by series%s (rain and drain: days with a value; the others: days read)\n", per.c_str());
+    if (per.empty()) add(out, "\nReadings by series (rain and drain: days with a value; the others: days read)\n");
+    else add(out, "\nReadings by series%s; rain and drain: days with a value, the others: days read\n", per.c_str());
     add(out, "%-*s ", labelWidth, "year");
     for (const Series& s : allSeries()) add(out, " %5s", s.name);
     out += "\n";
