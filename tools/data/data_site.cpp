@@ -15,7 +15,10 @@ namespace {
 // A JSON value as the reader holds it.
 struct Value {
     enum Type { Object, Array, String, Number, Boolean, Null } type = Null;
-    std::vector<std::pair<std::string, Value>> members;  // an object's, in order
+    // An object's members, in order: their names and their values (a vector
+    // may hold a type not yet complete, a pair may not).
+    std::vector<std::string> names;
+    std::vector<Value> members;
     std::string text;  // a string's characters, or a number as written
     double number = 0;
 };
@@ -92,14 +95,15 @@ private:
             std::string name;
             const size_t at = i_;
             if (!string(name)) return false;
-            for (const auto& m : v.members)
-                if (m.first == name) return i_ = at, fail("\"" + name + "\" given twice");
+            for (const std::string& m : v.names)
+                if (m == name) return i_ = at, fail("\"" + name + "\" given twice");
             space();
             if (i_ >= s_.size() || s_[i_] != ':') return fail("':' expected after a name");
             ++i_;
             Value member;
             if (!value(member, depth + 1)) return false;
-            v.members.emplace_back(name, std::move(member));
+            v.names.push_back(name);
+            v.members.push_back(std::move(member));
             space();
             if (i_ < s_.size() && s_[i_] == ',') {
                 ++i_;
@@ -266,7 +270,9 @@ bool members(const Value& v, const std::string& path, const std::vector<std::pai
              const std::vector<std::string>& others, std::string& why,
              const std::function<bool(const std::string&, const Value&, const std::string&)>& other = {}) {
     if (v.type != Value::Object) return why = path + ": " + typeName(v.type) + ", not an object", false;
-    for (const auto& [name, m] : v.members) {
+    for (size_t k = 0; k < v.names.size(); ++k) {
+        const std::string& name = v.names[k];
+        const Value& m = v.members[k];
         const std::string at = path + "." + name;
         bool known = false;
         for (const auto& [f, n] : fields)
