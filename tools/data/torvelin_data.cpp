@@ -110,7 +110,7 @@ const char* const CSV_HELP =
     "9 no observation) and four columns decoded from it, \"NNk pumped\", \"NNk dammed\",\n"
     "\"NNk supplemented\", \"NNk missing\" (true or false), the piezometers in the\n"
     "tanks as read, piezometers A, B, C and dune wells W116, W194 in cm relative to\n"
-    "NAP, and the two Q columns as they stand.\n"
+    "NAP (m with --level-unit m), and the two Q columns as they stand.\n"
     "\n"
     "On a dammed day the recorded drain is not the day's drain: the water held behind\n"
     "the tap appears on a later day; the dammed column stands beside every such\n"
