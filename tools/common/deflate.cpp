@@ -208,8 +208,14 @@ Deflater::Deflater(Codes codes, std::function<void(std::string_view)> sink)
 void Deflater::add(std::string_view bytes) {
     if (finished_) return;
     in_ += bytes.size();
-    buf_.insert(buf_.end(), bytes.begin(), bytes.end());
-    compress(false);
+    // A piece at a time, so that the window stays the only bytes held
+    // however much comes at once.
+    constexpr size_t PIECE = 65536;
+    for (size_t at = 0; at < bytes.size(); at += PIECE) {
+        const std::string_view piece = bytes.substr(at, PIECE);
+        buf_.insert(buf_.end(), piece.begin(), piece.end());
+        compress(false);
+    }
 }
 
 void Deflater::finish() {

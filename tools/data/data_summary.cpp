@@ -77,7 +77,12 @@ void Balance::add(const DayRow& row) {
 
 std::vector<BalanceRow> Balance::rows(long firstDay, long lastDay) const {
     std::vector<BalanceRow> v;
-    if (periods_.empty()) return v;
+    eachRow(firstDay, lastDay, [&](const BalanceRow& r) { v.push_back(r); });
+    return v;
+}
+
+void Balance::eachRow(long firstDay, long lastDay, const std::function<void(const BalanceRow&)>& each) const {
+    if (periods_.empty()) return;
     const long step = o_.byMonth ? 1 : 12;
     const long last = periods_.rbegin()->first;
     for (long key = periods_.begin()->first; key <= last; key += step) {
@@ -102,10 +107,9 @@ std::vector<BalanceRow> Balance::rows(long firstDay, long lastDay) const {
             t.drain = a.drain[k];
             t.runs = a.runs[k];
             t.pumped = a.pumped[k];
-            v.push_back(t);
+            each(t);
         }
     }
-    return v;
 }
 
 std::vector<std::string> balanceHeader(bool byMonth) {

@@ -283,7 +283,10 @@ std::string columnsSheet(const XlsxOptions& x) {
     return s + SHEET_END;
 }
 
-std::string balanceSheet(const std::vector<BalanceRow>& rows, bool byMonth) {
+// A balance sheet, written in pieces to `sink` as its rows come: a month a
+// row over a long file would be a large sheet.
+void balanceSheet(const Balance& balance, long first, long last, bool byMonth,
+                  const std::function<void(const std::string&)>& sink) {
     const auto header = balanceHeader(byMonth);
     std::string s = sheetHead(widthsOf(header, byMonth ? 2 : 1, 11), false) + headerRow(header);
     long n = 2;
@@ -293,7 +296,7 @@ std::string balanceSheet(const std::vector<BalanceRow>& rows, bool byMonth) {
         std::snprintf(b, sizeof b, "%.2f", v);
         return std::string(std::string_view(b) == "-0.00" ? "0.00" : b);
     };
-    for (const BalanceRow& b : rows) {
+    balance.eachRow(first, last, [&](const BalanceRow& b) {
         Row r(n++);
         // "1950" a number, as summary --format csv reads in pandas; "1950/51" text.
         if (b.year.find('/') == std::string::npos) r.num(b.year);
@@ -313,8 +316,12 @@ std::string balanceSheet(const std::vector<BalanceRow>& rows, bool byMonth) {
         r.num(std::to_string(b.runs));
         r.num(std::to_string(b.pumped));
         s += r.done();
-    }
-    return s + SHEET_END;
+        if (s.size() >= 65536) {
+            sink(s);
+            s.clear();
+        }
+    });
+    sink(s + SHEET_END);
 }
 
 const char* const SHEETS[] = {"Days", "Columns", "Water balance", "Balance by month", "Balance by hydrological year"};
@@ -545,12 +552,14 @@ bool writeXlsx(ObsReader& f, const XlsxOptions& x, platform::OutFile& out, Expor
     long first = 0, last = -1;
     const bool read = daysSheet(f, x, facts, spread, balances, first, last, [&](const std::string& s) { zip.piece(s); });
     if (!read) return why = f.error(), false;
-    if (!zip.end() || !zip.add("xl/worksheets/sheet2.xml", columnsSheet(x)) ||
-        !zip.add("xl/worksheets/sheet3.xml", balanceSheet(balances.byYear.rows(first, last), false)) ||
-        !zip.add("xl/worksheets/sheet4.xml", balanceSheet(balances.byMonth.rows(first, last), true)) ||
-        !zip.add("xl/worksheets/sheet5.xml", balanceSheet(balances.byHydrologicalYear.rows(first, last), false)) ||
-        !zip.finish())
-        return why = tooLarge, false;
+    if (!zip.end() || !zip.add("xl/worksheets/sheet2.xml", columnsSheet(x))) return why = tooLarge, false;
+    const Balance* sheets[3] = {&balances.byYear, &balances.byMonth, &balances.byHydrologicalYear};
+    for (int k = 0; k < 3; ++k) {
+        if (!zip.begin("xl/worksheets/sheet" + std::to_string(k + 3) + ".xml")) return why = tooLarge, false;
+        balanceSheet(*sheets[k], first, last, k == 1, [&](const std::string& s) { zip.piece(s); });
+        if (!zip.end()) return why = tooLarge, false;
+    }
+    if (!zip.finish()) return why = tooLarge, false;
     return true;
 }
 
