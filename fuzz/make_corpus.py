@@ -97,3 +97,22 @@ for i, (d, rest) in enumerate([("1941-06-01", b"\x00\x00\x00\x0c\x00\x00\x01\x90
                                ("1960-01-31", b"\x00\x00\x00\x01\x00\x00\x1d\x5f\x00\x00\x1c\xe0"),
                                ("2000-02-29", b"\xff\xff\xff\xff"), ("0000-01-01", b"")]):
     put("snap", "date%02d" % i, b"\x01" + d.encode() + rest)
+
+# The site description's reader: a whole description, and ones each member
+# of which is wrong in another way.
+sites = {
+    "whole": '{"station": {"name": "Zelvantor", "x": 103500, "y": 500250.5, "lat": 52.55, "lon": 4.62},\n'
+             ' "wells": {"PbA": {"x": 103510, "y": 500260, "ground_level": 2.15, "screen_top": -1.0,'
+             ' "screen_bottom": -2.5}, "W116": {"lat": 52.551, "lon": 4.621, "ground_level": 8.3}}}',
+    "bom": '\ufeff{"wells": {"PbB": {"screen_top": 1e0, "screen_bottom": -0.5E+1}}}',
+    "twice": '{"station": {"x": 1, "x": 2}}',
+    "unknown": '{"wells": {"PbD": {}}}',
+    "types": '{"station": {"name": 3, "lat": true, "lon": null}}',
+    "range": '{"wells": {"W194": {"ground_level": 1e999, "x": -0.0}}}',
+    "escapes": '{"station": {"name": "\\u00fc\\ud83c\\udf27\\n\\ud800"}}',
+    "deep": "[" * 40 + "]" * 40,
+    "latin1": None,
+}
+for name, text in sites.items():
+    data = text.encode("utf-8") if text is not None else b'{"station": {"name": "M\xfcnster"}}'
+    put("site", name, data)

@@ -3,13 +3,13 @@
 # UndefinedBehaviorSanitizer) and runs each for a while on a copy of its seed
 # corpus. Findings are written as crash-*/timeout-*/leak-* files in the
 # working folder, build-fuzz/findings/.
-#   fuzz/run.sh [SECONDS_EACH] [TARGET...]     (default 120 s: number, program, data and snap)
+#   fuzz/run.sh [SECONDS_EACH] [TARGET...]     (default 120 s: number, program, data, snap and site)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-120}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(number program data snap)
+[ ${#targets[@]} -gt 0 ] || targets=(number program data snap site)
 if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
   echo "Installing clang and its fuzzer runtime"
   sudo=""

@@ -58,7 +58,10 @@ all_screens="enter $(for _ in 1 2 3 4 5; do printf 'enter %s down ' "$every_cell
 all_screens=${all_screens// /_}
 
 # name | tool | arguments | the sum of release 1.1.0's tools before the
-# reshaping. A run's files are made in a folder of its own, two below the
+# reshaping. Pinned anew on purpose since: xlsx sample and damaged (the parts
+# deflated, the balance by month and by hydrological year), summary sample
+# hydrological (its readings tables by hydrological year), help, csv help and
+# summary help (--level-unit, --site, the tables by --year). A run's files are made in a folder of its own, two below the
 # inputs; FILE=NAME is the input's name from there, ../../NAME, which the
 # messages and sidecars show.
 cases=(
@@ -70,11 +73,11 @@ cases=(
   "csv sample spread|data|csv --dammed spread FILE=sample.VSs|fc8a27ab27b7e366"
   "csv sample crlf|data|csv --crlf FILE=sample.VSs|3920ebc5eaf86599"
   "csv sample to files|data|csv -o out.csv --meta out.json FILE=sample.VSs|1445f8e7051d9ec7"
-  "xlsx sample|data|xlsx -o out.xlsx FILE=sample.VSs|d9348f106e780fe0"
+  "xlsx sample|data|xlsx -o out.xlsx FILE=sample.VSs|16601be3da1d6d89"
   "summary sample|data|summary FILE=sample.VSs|977a04080bd59c49"
   "summary sample csv|data|summary --format csv FILE=sample.VSs|99e07d791a6ef29d"
   "summary sample json|data|summary --format json FILE=sample.VSs|cfa46e80557d9c93"
-  "summary sample hydrological|data|summary --year hydrological --year-start 10 FILE=sample.VSs|a6d460b9ee554090"
+  "summary sample hydrological|data|summary --year hydrological --year-start 10 FILE=sample.VSs|32bcaf735b6c155a"
   "summary sample months|data|summary --by month --format csv FILE=sample.VSs|9a07996f5a3d8578"
   "check damaged|data|check FILE=damaged.VSs|5cf43b6aa3eae02f"
   "check damaged json|data|check --format json FILE=damaged.VSs|7f978310831fb730"
@@ -82,16 +85,16 @@ cases=(
   "check damaged max 1|data|check --max 1 FILE=damaged.VSs|f336ab6acf89a8ab"
   "csv damaged|data|csv FILE=damaged.VSs|069c353011836b5f"
   "csv damaged long spread|data|csv --format long --dammed spread FILE=damaged.VSs|2c227cc6cb957e16"
-  "xlsx damaged|data|xlsx -o out.xlsx FILE=damaged.VSs|bdf265ce3a66ed62"
+  "xlsx damaged|data|xlsx -o out.xlsx FILE=damaged.VSs|3631aef45bc620e8"
   "summary damaged json|data|summary --format json FILE=damaged.VSs|a24863b54f1fcba1"
   "check lines|data|check FILE=lines.VSs|4d4c1b010b512ded"
   "repair lines|data|repair FILE=lines.VSs -o out.VSs|e2bd33c8bb1d3e1f"
   "repair damaged|data|repair FILE=damaged.VSs -o out.VSs|d8b95db9af6aabdb"
   "sample|data|sample -o out.VSs|459894e2054848e7"
-  "help|data|--help|9c53ef7d9490b865"
+  "help|data|--help|d491f6234abf10ee"
   "check help|data|check --help|e44550539efd2320"
-  "csv help|data|csv --help|44142f3916108182"
-  "summary help|data|summary --help|23466fa7899c7b15"
+  "csv help|data|csv --help|ace2a4ec27810843"
+  "summary help|data|summary --help|05b437b4495a74ed"
   "no command|data||db05213ea13f8788"
   "unknown command|data|frobnicate|d352ae5f3afbf21d"
   "bad option value|data|csv --dammed=x FILE=sample.VSs|b20bf6b6ed9e2f5e"

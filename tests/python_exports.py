@@ -1,6 +1,7 @@
 """pandas, xarray and openpyxl reading torvelin-data's exports of small files
 this test writes and of the sample: the CSV, the netCDF file, the workbook and
-the water balance, which must give the numbers pandas gives from the CSV; the
+the water balance, which must give the numbers pandas gives from the CSV;
+levels in metres, a site description, a file whose name is not UTF-8; the
 README's examples run as written on the sample; CITATION.cff as CFF 1.2.0.
 
 usage: python_exports.py TORVELIN_DATA SOURCE_DIR; exit 77 when pandas,
@@ -132,15 +133,24 @@ if HAVE_NC:
         check(np.array_equal(a[~np.isnan(a)], b[~np.isnan(b)]), "%s values match the CSV" % v)
     for k in range(1, 5):
         check(np.array_equal(ds["NN%d_flag" % k].values, df["NN%d flag" % k].values), "NN%d flags match" % k)
+    # Flags stay whole numbers: no fill value that turns them into floats.
+    for v in ("rain_flag", "NN1_flag", "NN4_flag", "date_status"):
+        check(ds[v].dtype == np.int8, "%s read as %s, not int8" % (v, ds[v].dtype))
     check(ds["rain"].attrs["units"] == "mm" and ds["NN1"].attrs["units"] == "mm", "units mm")
     check(ds["W116"].attrs["units"] == "cm" and ds["W116"].attrs["vertical_datum"] == "NAP"
-          and int(ds["W116"].attrs["epsg"]) == 5709, "levels with their datum")
+          and ds["W116"].attrs["epsg"] == "EPSG:5709", "levels with their datum, EPSG spelled as in the sidecar")
+    check(ds["W116"].attrs["epsg"] == side["columns"][[c["name"] for c in side["columns"]].index("W116 [cm NAP]")]["epsg"],
+          "one spelling of the datum's EPSG code")
+    check(isinstance(ds.attrs["source_size"], (int, np.integer)) and ds.attrs["source_size"] == 30 * 96,
+          "source_size an integer: %r" % ds.attrs["source_size"])
+    check("hour of the daily reading is not recorded" in ds["time_bnds"].attrs.get("comment", ""),
+          "time_bnds says the hour is not recorded")
     check(ds["rain"].attrs["standard_name"] == "lwe_thickness_of_precipitation_amount", "rain standard name")
     fl = ds["NN1_flag"].attrs
     meanings = dict(zip(fl["flag_values"].tolist(), fl["flag_meanings"].split()))
     check(meanings[1] == "pumped" and meanings[4] == "dammed" and meanings[5] == "pumped_and_dammed"
-          and meanings[8] == "supplemented" and meanings[9] == "no_observation" and len(meanings) == 10,
-          "flag meanings: %s" % meanings)
+          and meanings[8] == "supplemented" and meanings[9] == "no_observation" and meanings[-1] == "not_a_digit"
+          and len(meanings) == 11, "flag meanings: %s" % meanings)
     check(int(ds["PbA"].isnull().sum()) == 25, "PbA read on 5 days of 30")
 
 # ---- a file with faults: an invalid date, a stray flag, missing days -----------------
@@ -169,7 +179,8 @@ if HAVE_NC:
     t = pd.DatetimeIndex(fn["time"].values)
     check(t[5] == pd.Timestamp("1941-12-25") and t[20] == pd.Timestamp("1942-01-12"), "time of the bad date counted on")
     check(t.is_monotonic_increasing, "time increases")
-    check(np.isnan(fn["NN1_flag"].values[8]) and fn["NN1_flag"].values[9] == df["NN1 flag"].values[9], "stray flag")
+    check(fn["NN1_flag"].dtype == np.int8 and fn["NN1_flag"].values[8] == -1
+          and fn["NN1_flag"].values[9] == df["NN1 flag"].values[9], "a stray flag is -1, the flags stay int8")
 # the long format pivots back to the wide one
 lg = pd.read_csv("long.csv", parse_dates=["date"])
 wide = lg.pivot(index="record", columns="series", values="value")
@@ -231,7 +242,8 @@ if HAVE_NC:
 run(["csv", "--dammed", "spread", "-o", "runs-spread.csv", "clean.VSs"], 0)
 run(["xlsx", "-o", "clean.xlsx", "clean.VSs"], 0)
 wb = openpyxl.load_workbook("clean.xlsx")
-check(wb.sheetnames == ["Days", "Columns", "Water balance"], "sheets %s" % wb.sheetnames)
+check(wb.sheetnames == ["Days", "Columns", "Water balance", "Balance by month", "Balance by hydrological year"],
+      "sheets %s" % wb.sheetnames)
 ws = wb["Days"]
 check(ws.freeze_panes == "A2", "the header row is frozen: %s" % ws.freeze_panes)
 check(all((ws.column_dimensions[c].width or 0) >= 9 for c in ("A", "B", "F", "AR")), "column widths set")
@@ -278,21 +290,110 @@ try:
     pd.testing.assert_frame_equal(ex, cv)
 except AssertionError as e:
     check(False, "read_excel is read_csv: %s" % e)
-run(["summary", "--format", "csv", "-o", "clean-balance.csv", "clean.VSs"], 0)
-try:
-    pd.testing.assert_frame_equal(pd.read_excel("clean.xlsx", sheet_name="Water balance", parse_dates=["from", "to"]),
-                                  pd.read_csv("clean-balance.csv", parse_dates=["from", "to"]))
-except AssertionError as e:
-    check(False, "the Water balance sheet is summary --format csv: %s" % e)
+# The three balance sheets are summary --format csv by calendar year, by
+# month and by hydrological year (the file's 30 days lie in one of those).
+for sheet, args in (("Water balance", []), ("Balance by month", ["--by", "month"]),
+                    ("Balance by hydrological year", ["--year", "hydrological"])):
+    run(["summary", "--format", "csv", "-o", "clean-balance.csv"] + args + ["clean.VSs"], 0)
+    want = pd.read_csv("clean-balance.csv", parse_dates=["from", "to"])
+    try:
+        pd.testing.assert_frame_equal(pd.read_excel("clean.xlsx", sheet_name=sheet, parse_dates=["from", "to"]), want)
+    except AssertionError as e:
+        check(False, "the %s sheet is summary --format csv %s: %s" % (sheet, " ".join(args), e))
+    check(len(want) == {"Water balance": 8, "Balance by month": 8, "Balance by hydrological year": 4}[sheet],
+          "%s: %d rows" % (sheet, len(want)))
 z = zipfile.ZipFile("clean.xlsx")
-check(z.testzip() is None and all(i.compress_type == zipfile.ZIP_STORED and i.date_time == (1980, 1, 1, 0, 0, 0)
-                                  for i in z.infolist()), "stored parts with a fixed time")
+check(z.testzip() is None and all(i.compress_type == zipfile.ZIP_DEFLATED and i.date_time == (1980, 1, 1, 0, 0, 0)
+                                  for i in z.infolist()), "deflated parts with a fixed time")
 run(["xlsx", "-o", "again.xlsx", "clean.VSs"], 0)
 check(open("clean.xlsx", "rb").read() == open("again.xlsx", "rb").read(), "two runs write the same bytes")
+
+# ---- levels in metres: exactly the cm / 100 in the CSV, the workbook and the netCDF file ------
+run(["csv", "-o", "m.csv", "--level-unit", "m", "faulty.VSs"], 1)
+cm = pd.read_csv("faulty.csv", dtype=str, keep_default_na=False)
+m = pd.read_csv("m.csv", dtype=str, keep_default_na=False)
+for well in ("PbA", "PbB", "PbC", "W116", "W194"):
+    a, b = cm["%s [cm NAP]" % well], m["%s [m NAP]" % well]
+    check(all((x == "" and y == "") or (Decimal(x) / 100 == Decimal(y) and len(y) <= len(x) + 2) for x, y in zip(a, b)),
+          "%s in m is the cm / 100: %s, %s" % (well, list(a[:8]), list(b[:8])))
+check(list(cm.columns.str.replace("cm NAP", "m NAP")) == list(m.columns), "only the levels' headers change")
+check(cm.drop(columns=[c for c in cm.columns if "NAP" in c]).equals(m.drop(columns=[c for c in m.columns if "NAP" in c])),
+      "every other column as without --level-unit")
+mside = json.load(open("m.csv.json"))
+check([c.get("unit") for c in mside["columns"] if c["name"] == "W116 [m NAP]"] == ["m"], "the sidecar's unit m")
+run(["xlsx", "-o", "m.xlsx", "--level-unit", "m", "clean.VSs"], 0)
+run(["csv", "--dammed", "spread", "--level-unit", "m", "-o", "m-spread.csv", "clean.VSs"], 0)
+try:
+    pd.testing.assert_frame_equal(pd.read_excel("m.xlsx", sheet_name="Days"), pd.read_csv("m-spread.csv", parse_dates=["date"]))
+except AssertionError as e:
+    check(False, "the workbook in metres is the CSV in metres: %s" % e)
+if HAVE_NC:
+    run(["netcdf", "-o", "m.nc", "--level-unit", "m", "clean.VSs"], 0)
+    mn, cn = xr.open_dataset("m.nc"), xr.open_dataset("clean.nc")
+    check(mn["W116"].attrs["units"] == "m" and mn["PbA"].attrs["units"] == "m", "netCDF levels in m")
+    check(np.array_equal(mn["W116"].values, df["W116 [cm NAP]"].values / 100, equal_nan=True)
+          and np.array_equal(mn["rain"].values, cn["rain"].values, equal_nan=True), "netCDF metres are the cm / 100")
+
+# ---- a site description: positions, ground levels, screens --------------------------------
+with open("site.json", "w", encoding="utf-8") as f:
+    json.dump({"station": {"name": "Zelvantor, veld 3", "x": 103500, "y": 500250.5, "lat": 52.55, "lon": 4.62},
+               "wells": {"PbA": {"x": 103510, "y": 500260, "ground_level": 2.15, "screen_top": -1.0,
+                                 "screen_bottom": -2.5},
+                         "W116": {"lat": 52.551, "lon": 4.621, "ground_level": 8.3}}}, f)
+run(["xlsx", "-o", "site.xlsx", "--site", "site.json", "clean.VSs"], 0)
+cs = pd.read_excel("site.xlsx", sheet_name="Columns").set_index("column")
+check(cs.loc["PbA [cm NAP]", "ground level"] == 215 and cs.loc["PbA [cm NAP]", "screen bottom"] == -250
+      and cs.loc["PbA [cm NAP]", "x [m, EPSG:28992]"] == 103510 and cs.loc["W116 [cm NAP]", "lat [degrees north]"] == 52.551
+      and pd.isna(cs.loc["PbB [cm NAP]", "ground level"]) and cs.loc["station", "description"] == "Zelvantor, veld 3"
+      and cs.loc["station", "y [m, EPSG:28992]"] == 500250.5, "the Columns sheet gives the site: %s" % cs.iloc[-8:, -7:])
+if HAVE_NC:
+    run(["netcdf", "-o", "site.nc", "--level-unit", "m", "--site", "site.json", "clean.VSs"], 0)
+    sn = xr.open_dataset("site.nc")
+    pa = sn["PbA"].attrs
+    check(pa["ground_level"] == 2.15 and pa["screen_top"] == -1 and pa["screen_bottom"] == -2.5 and pa["x"] == 103510
+          and sn["W116"].attrs["lat"] == 52.551 and "ground_level" not in sn["PbB"].attrs, "the wells' attributes: %s" % pa)
+    check(float(sn["x"]) == 103500 and float(sn["y"]) == 500250.5 and sn["x"].attrs["standard_name"] ==
+          "projection_x_coordinate" and sn["crs"].attrs["grid_mapping_name"] == "oblique_stereographic"
+          and sn["crs"].attrs["epsg_code"] == "EPSG:28992", "the station in RD New")
+    check(float(sn["lat"]) == 52.55 and sn.attrs["featureType"] == "timeSeries"
+          and sn["station"].values.item().decode() == "Zelvantor, veld 3", "the station's lat, lon and name")
+    depth = float((sn["PbA"] - sn["PbA"].attrs["ground_level"]).dropna("time")[0])
+    check(abs(depth - (1.5 - 2.15)) < 1e-9, "a level less the ground level: %r" % depth)
+
+# ---- a file whose name is Latin-1, with a control byte -------------------------------------
+latin = b"M\xfcnster 1950\x01.VSs"
+with open(latin, "wb") as f:
+    f.write(open("clean.VSs", "rb").read())
+p = subprocess.run([TOOL, "xlsx", "-o", "latin.xlsx", latin], capture_output=True)
+check(p.returncode == 0, "xlsx of a Latin-1 name: %s" % p.stderr)
+try:
+    props = openpyxl.load_workbook("latin.xlsx").properties
+    check(props.subject == "M\u00fcnster 1950\\x01.VSs", "the workbook names the file as text: %r" % props.subject)
+    check(len(pd.read_excel("latin.xlsx", sheet_name="Days")) == 30, "pandas reads the workbook of a Latin-1 name")
+except Exception as e:  # noqa: BLE001 (any refusal of the workbook is the fault)
+    check(False, "the workbook of a Latin-1 name is refused: %s" % e)
+if HAVE_NC:
+    p = subprocess.run([TOOL, "netcdf", "-o", "latin.nc", latin], capture_output=True)
+    check(p.returncode == 0, "netcdf of a Latin-1 name: %s" % p.stderr)
+    try:
+        la = xr.open_dataset("latin.nc").attrs
+        check(la["source_file"] == "M\u00fcnster 1950\\x01.VSs" and la["source"].endswith("M\u00fcnster 1950\\x01.VSs"),
+              "the netCDF file names the file as text: %r" % la["source_file"])
+    except Exception as e:  # noqa: BLE001
+        check(False, "xarray refuses the netCDF file of a Latin-1 name: %s" % e)
 
 # ---- the water balance: the numbers pandas gives from the CSV, on the sample ---------------
 sample = os.path.join(SOURCE, "data", "TORVELIN.VSs")
 run(["csv", "--dammed", "spread", "-o", "sample.csv", sample], 0)
+run(["xlsx", "-o", "sample.xlsx", sample], 0)
+check(os.path.getsize("sample.xlsx") <= 2.5e6, "the sample's workbook: %d bytes" % os.path.getsize("sample.xlsx"))
+for sheet, args in (("Balance by month", ["--by", "month"]), ("Balance by hydrological year", ["--year", "hydrological"])):
+    run(["summary", "--format", "csv", "-o", "sample-balance.csv"] + args + [sample], 0)
+    try:
+        pd.testing.assert_frame_equal(pd.read_excel("sample.xlsx", sheet_name=sheet, parse_dates=["from", "to"]),
+                                      pd.read_csv("sample-balance.csv", parse_dates=["from", "to"]))
+    except AssertionError as e:
+        check(False, "the sample's %s sheet is summary --format csv %s: %s" % (sheet, " ".join(args), e))
 sd = pd.read_csv("sample.csv", parse_dates=["date"], index_col="date")
 # The recorded sums equal the spread sums over the file (no run of the sample is cut by its ends).
 for k in range(1, 5):
@@ -334,7 +435,7 @@ for args, start in ((["--year", "calendar"], 1), (["--year", "hydrological"], 4)
 # ---- CITATION.cff ------------------------------------------------------------------------
 cff = yaml.safe_load(open(os.path.join(SOURCE, "CITATION.cff"), encoding="utf-8"))
 check(cff.get("cff-version") == "1.2.0", "cff-version 1.2.0")
-for key in ("message", "title", "authors", "version", "license", "repository-code"):
+for key in ("message", "title", "authors", "version", "license", "date-released"):
     check(key in cff, "CITATION.cff has %s" % key)
 check(cff.get("license") == "MIT" and cff.get("authors") == [{"name": "The torvelin developers"}],
       "licence MIT, authors as the torvelin developers")
@@ -343,6 +444,17 @@ allowed = {"abstract", "authors", "cff-version", "commit", "contact", "date-rele
            "repository-artifact", "repository-code", "title", "type", "url", "version"}
 check(set(cff) <= allowed, "only CFF 1.2.0 keys: %s" % (set(cff) - allowed))
 check(str(cff.get("version")) in open(os.path.join(SOURCE, "CMakeLists.txt")).read(), "the version is the project's")
+cff_text = open(os.path.join(SOURCE, "CITATION.cff"), encoding="utf-8").read()
+check("example." not in cff_text and "placeholder" not in cff_text, "CITATION.cff names no placeholder address")
+metainfo = open(os.path.join(SOURCE, "packaging", "torvelin.metainfo.xml.in"), encoding="utf-8").read()
+check(isinstance(cff.get("date-released"), datetime.date)
+      and 'date="%s"' % cff.get("date-released") in metainfo, "the release date is the metainfo's: %r" % cff.get("date-released"))
+refs = cff.get("references") or []
+record_refs = [r for r in refs if r.get("type") == "dataset"]
+check(len(record_refs) == 1 and "Zelvantor" in record_refs[0].get("title", "") and record_refs[0].get("authors"),
+      "a references entry for the station's record as a dataset: %r" % refs)
+for r in refs:
+    check(set(r) >= {"type", "title", "authors"}, "a reference has type, title and authors: %r" % r)
 
 # ---- the README's examples, as written, on the sample ----------------------------------
 readme = open(os.path.join(SOURCE, "README.md"), encoding="utf-8").read()

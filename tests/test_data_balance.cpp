@@ -280,3 +280,42 @@ TEST(DataSummary, DatesOutOfPlaceCountedAndTheTableAligned) {
         EXPECT_EQ(table[i].rfind("0000 ", 0), 0u) << table[i];
     }
 }
+
+// The text summary's tables after the balance follow --year: the readings
+// by series and the two grids by hydrological year (labelled 1941/42, the
+// grid's months from April), never by calendar year.
+TEST(DataSummary, ReadingsTablesFollowTheYear) {
+    tv::TempDir dir;
+    auto recs = tv::dryDays(4, 302);  // 30 March to 2 April 1942
+    for (auto& r : recs) r.at(77, " 600").at(81, "9");
+    recs[3].at(62, " 150").at(66, "9");
+    tv::writeObservations(dir.path(), recs);
+    const std::string file = (dir / "TORVELIN.VSs").string();
+    const tv::Command r = tv::shell(tool("summary --year hydrological " + file));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string readings = r.out.substr(r.out.find("\nReadings"));
+    EXPECT_EQ(readings,
+              "\nReadings by series per hydrological year (from 1 April); rain and drain: days with a value, the "
+              "others: days read\n"
+              "year      Rzel   NN1   NN2   NN3   NN4   Pb1   Pb2   Pb3   Pb4   PbA   PbB   PbC  W116  W194\n"
+              "1941/42      2     2     2     2     2     0     0     0     0     0     0     0     2     0\n"
+              "1942/43      2     2     2     2     2     0     0     0     0     1     0     0     2     0\n"
+              "all          4     4     4     4     4     0     0     0     0     1     0     0     4     0\n"
+              "\n"
+              "Days with a piezometer reading, in a tank or outside per hydrological year (from 1 April); \".\" where "
+              "the file has no day of the month\n"
+              "year    Apr May Jun Jul Aug Sep Oct Nov Dec Jan Feb Mar\n"
+              "1941/42   .   .   .   .   .   .   .   .   .   .   .   0\n"
+              "1942/43   1   .   .   .   .   .   .   .   .   .   .   .\n"
+              "\n"
+              "Days with a dune-well reading (W116 or W194) per hydrological year (from 1 April); \".\" where the file "
+              "has no day of the month\n"
+              "year    Apr May Jun Jul Aug Sep Oct Nov Dec Jan Feb Mar\n"
+              "1941/42   .   .   .   .   .   .   .   .   .   .   .   2\n"
+              "1942/43   2   .   .   .   .   .   .   .   .   .   .   .\n");
+    // By calendar year the same days are one year, January to December.
+    const tv::Command c = tv::shell(tool("summary " + file));
+    EXPECT_NE(c.out.find("\nyear Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec\n1942   .   .   2   2   .   .   .   .   .   .   .   .\n"),
+              std::string::npos)
+        << c.out;
+}

@@ -462,8 +462,8 @@ struct CellCase {
 };
 
 // Each case in a record of its own; the CSV's row of that record, cell
-// `column`. `status`: 1 when a case is a fault of the file.
-void expectCells(const std::vector<CellCase>& cases, int status = 0) {
+// `column`. `status`: 1 when a case is a fault of the file; `options` for csv.
+void expectCells(const std::vector<CellCase>& cases, int status = 0, const std::string& options = "") {
     tv::TempDir dir;
     auto recs = tv::dryDays(static_cast<int>(cases.size()));
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -473,7 +473,7 @@ void expectCells(const std::vector<CellCase>& cases, int status = 0) {
         if (cases[i].pos >= 62 && cases[i].pos <= 72) recs[i].at(66, "9");
     }
     tv::writeObservations(dir.path(), recs);
-    const tv::Command r = tv::shell(tool("csv " + (dir / "TORVELIN.VSs").string()));
+    const tv::Command r = tv::shell(tool("csv " + options + " " + (dir / "TORVELIN.VSs").string()));
     ASSERT_EQ(r.status, status) << r.err;
     std::istringstream lines(r.out);
     std::string line;
@@ -515,6 +515,54 @@ TEST(DataCsv, ValuesAreExactDecimals) {
         {"well .5", 77, "  .5", "W116 [cm NAP]", "0.5"},
         {"well 15E1", 82, "15E1", "W194 [cm NAP]", "150"},
     });
+}
+
+// --level-unit m: the levels outside the tanks and of the dune wells in m
+// NAP, the field's decimal point moved two places (30 cm is 0.3, never
+// 0.30000000000000004), the unit in their header; the other series as
+// they are.
+TEST(DataCsv, LevelsInMetresAreExactDecimals) {
+    expectCells(
+        {
+            {"piezometer A +7.0", 62, "+7.0", "PbA [m NAP]", "0.07"},
+            {"piezometer A 30", 62, "  30", "PbA [m NAP]", "0.3"},
+            {"piezometer B 598", 67, " 598", "PbB [m NAP]", "5.98"},
+            {"piezometer C -125", 72, "-125", "PbC [m NAP]", "-1.25"},
+            {"well .5", 77, "  .5", "W116 [m NAP]", "0.005"},
+            {"well 15E1", 82, "15E1", "W194 [m NAP]", "1.5"},
+            {"well 1e15", 77, "1e15", "W116 [m NAP]", "10000000000000"},
+            {"well 1e-6", 82, "1e-6", "W194 [m NAP]", "1e-8"},
+            {"well -0", 82, "  -0", "W194 [m NAP]", "0"},
+            {"rain stays in mm", 17, " 1.1", "rain [mm]", "0.11"},
+            {"a tank piezometer stays as read", 42, "1234", "Pb1 [reading]", "1234"},
+        },
+        0, "--level-unit m");
+}
+
+// The long format and the sidecar name the unit the levels are in; cm
+// unless --level-unit m.
+TEST(DataCsv, LevelUnitNamedWhereverTheLevelsAre) {
+    if (!tv::fs::exists("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+    tv::TempDir dir;
+    auto recs = tv::dryDays(2);
+    recs[1].at(77, " 598").at(81, "9");
+    tv::writeObservations(dir.path(), recs);
+    for (const std::string unit : {"cm", "m"}) {
+        SCOPED_TRACE(unit);
+        const std::string in = (dir / "TORVELIN.VSs").string();
+        const tv::Command r = tv::shell(tool("csv --format long --level-unit " + unit + " " + in));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("\n1941-06-02,1,W116," + std::string(unit == "m" ? "5.98" : "598") + "," + unit + " NAP,\n"),
+                  std::string::npos)
+            << r.out;
+        const tv::Command w = tv::shell(tool("csv -o " + (dir / "w.csv").string() + " --level-unit " + unit + " " + in));
+        ASSERT_EQ(w.status, 0) << w.err;
+        const tv::Command py = tv::shell(
+            "/usr/bin/python3 -c 'import json,sys; c={x[\"name\"]: x for x in json.load(open(sys.argv[1]))[\"columns\"]}; "
+            "a=c[\"W116 [" + unit + " NAP]\"]; print(a[\"unit\"], a[\"raw_unit\"], a[\"vertical_datum\"], a[\"epsg\"])' " +
+            (dir / "w.csv.json").string());
+        EXPECT_EQ(py.out, unit + " cm NAP EPSG:5709\n") << py.err;
+    }
 }
 
 // Text that a spreadsheet would run as a formula is neutralised with a

@@ -31,7 +31,8 @@ printf 'ZELV 1941' >>"$work/damaged/TORVELIN.VSs"
 
 for set in sample damaged; do
   cd "$work/$set"
-  for cmd in check csv "csv --dammed spread" summary "summary --format csv --year hydrological"; do
+  for cmd in check csv "csv --dammed spread" "csv --level-unit m" summary "summary --format csv --year hydrological" \
+    "summary --year hydrological"; do
     name=${cmd// /_}
     "$linux_data" $cmd TORVELIN.VSs >"linux-$name.out" 2>"linux-$name.err"
     want=$?
@@ -57,6 +58,15 @@ for set in sample damaged; do
   [ $got -eq $want ] || fail "$set: xlsx ended with $got under wine, $want on Linux: $(cat xlsx.err)"
   cmp -s linux.xlsx windows.xlsx ||
     fail "$set: the xlsx under wine differs: $(cmp linux.xlsx windows.xlsx 2>&1); wine said: $(cat xlsx.err)"
+  # With levels in metres and a site description (its numbers read by
+  # each build's own C++ library): the same bytes.
+  printf '%s\n' '{"station": {"name": "Zelvantor", "x": 103500, "y": 500250.5},' \
+    ' "wells": {"PbA": {"x": 103510, "y": 500260, "ground_level": 2.15, "screen_top": -1.0, "screen_bottom": -2.5},' \
+    '           "W116": {"lat": 52.551, "lon": 4.621, "ground_level": 8.3e0}}}' >site.json
+  "$linux_data" xlsx -o linux-site.xlsx --level-unit m --site site.json TORVELIN.VSs 2>/dev/null
+  wine_try 120 "$windows_data" xlsx -o windows-site.xlsx --level-unit m --site site.json TORVELIN.VSs 2>xlsx.err
+  cmp -s linux-site.xlsx windows-site.xlsx ||
+    fail "$set: the xlsx with a site under wine differs: $(cmp linux-site.xlsx windows-site.xlsx 2>&1); $(cat xlsx.err)"
 done
 
 # netcdf is not built for Windows: it says so, points to xlsx and csv, and
@@ -110,4 +120,4 @@ if [ -f "$viewer" ]; then
   out=$(cd "$work" && wine_try 60 "$viewer" --frobnicate 2>&1 >/dev/null)
   [ $? -eq 2 ] && [[ "$out" == "torvelin: unknown option '--frobnicate'"* ]] || fail "torvelin.exe --frobnicate said '$out'"
 fi
-echo "torvelin-data.exe under wine: check, csv, summary and xlsx byte for byte as on Linux; no netcdf, said; input and existing files kept"
+echo "torvelin-data.exe under wine: check, csv, summary and xlsx (with a site) byte for byte as on Linux; no netcdf, said; input and existing files kept"

@@ -224,52 +224,51 @@ std::string quoteCell(const std::string& s) {
     return q + "\"";
 }
 
-namespace {
 bool validUtf8(std::string_view s) {
     for (size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        const size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : (c >> 4) == 14 ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
         if (n == 0 || i + n > s.size()) return false;
         for (size_t k = 1; k < n; ++k)
             if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+        const unsigned char d = n > 1 ? static_cast<unsigned char>(s[i + 1]) : 0;
+        // Overlong forms, surrogates (U+D800..U+DFFF), beyond U+10FFFF.
+        if ((c == 0xE0 && d < 0xA0) || (c == 0xED && d > 0x9F) || (c == 0xF0 && d < 0x90) || (c == 0xF4 && d > 0x8F))
+            return false;
         i += n;
     }
     return true;
 }
-}  // namespace
 
 std::string jsonString(std::string_view s, bool keepUtf8) {
-    const bool utf8 = keepUtf8 && validUtf8(s);
     std::string r = "\"";
-    auto escaped = [&](unsigned v) {
-        char b[8];
-        std::snprintf(b, sizeof b, "\\u%04x", v);
-        r += b;
-    };
-    for (size_t i = 0; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c == '"' || c == '\\') {
+    eachCharacter(s, keepUtf8, [&](uint32_t c, std::string_view utf8, bool control) {
+        if (control) {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\u%04x", static_cast<unsigned>(c));
+            r += b;
+        } else if (c == '"' || c == '\\') {
             r += '\\';
             r += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7F || (!utf8 && c >= 0x80 && c <= 0x9F)) {
-            // Control characters, C1 included (a byte taken as ISO 8859-1):
-            // as text they would break a line or steer a terminal.
-            escaped(c);
-        } else if (c < 0x80) {
-            r += static_cast<char>(c);
-        } else if (!utf8) {
-            r += static_cast<char>(0xC0 | (c >> 6));
-            r += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
-            escaped(static_cast<unsigned char>(s[++i]));  // U+0080..U+009F
-        } else if (c == 0xE2 && i + 2 < s.size() && s[i + 1] == '\x80' && (s[i + 2] == '\xA8' || s[i + 2] == '\xA9')) {
-            escaped(s[i + 2] == '\xA8' ? 0x2028 : 0x2029);  // line and paragraph separators
-            i += 2;
         } else {
-            r += static_cast<char>(c);
+            r += utf8;
         }
-    }
+    });
     return r + "\"";
+}
+
+std::string utf8Text(std::string_view s) {
+    std::string r;
+    eachCharacter(s, true, [&](uint32_t c, std::string_view utf8, bool control) {
+        if (!control) {
+            r += utf8;
+            return;
+        }
+        char b[12];
+        std::snprintf(b, sizeof b, c <= 0xFF ? "\\x%02X" : "\\u%04X", static_cast<unsigned>(c));
+        r += b;
+    });
+    return r;
 }
 
 // The browser build (which shares the CSV export with the page) uses none of

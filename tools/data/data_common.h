@@ -141,12 +141,51 @@ std::string exactDecimal(std::string_view t, int shift);
 std::string textCell(std::string_view raw);
 // A CSV cell quoted where RFC 4180 needs it (a comma or a quote in it).
 std::string quoteCell(const std::string& s);
-// A JSON string of `s`: quotes, backslashes and control characters escaped,
-// C0, DEL and C1 (\u0000..\u001f, \u007f..\u009f) and the line and paragraph
-// separators (\u2028, \u2029), so that no tool splits a line inside it; bytes
-// above 127 as ISO 8859-1, as the record's bytes are, unless `keepUtf8` and
-// `s` is valid UTF-8 (a file name, say).
+// The one rule for text that goes into a file of another format (JSON,
+// XML, netCDF): a file name or a value the user gave, or (keepUtf8 false)
+// the record's own bytes. `s` is taken as it is when `keepUtf8` and it is
+// valid UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF),
+// else each byte as ISO 8859-1, as the record's bytes are. `each(c, utf8,
+// control)` gets every character in order with its UTF-8 bytes; `control` is
+// true for what no format may hold as it is or a tool would take for a line
+// end: C0, DEL and C1 (U+0000..U+001F, U+007F..U+009F), the line and
+// paragraph separators (U+2028, U+2029) and U+FFFE, U+FFFF (not XML
+// characters). The caller writes a control character in its format's own
+// escape.
+bool validUtf8(std::string_view s);
+template <class Each>
+void eachCharacter(std::string_view s, bool keepUtf8, Each&& each) {
+    const bool utf8 = keepUtf8 && validUtf8(s);
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (!utf8 || c < 0x80) {
+            char b[2];
+            size_t n = 1;
+            if (c < 0x80) {
+                b[0] = static_cast<char>(c);
+            } else {
+                b[0] = static_cast<char>(0xC0 | (c >> 6));
+                b[1] = static_cast<char>(0x80 | (c & 0x3F));
+                n = 2;
+            }
+            each(static_cast<uint32_t>(c), std::string_view(b, n), c < 0x20 || (c >= 0x7F && c <= 0x9F));
+            ++i;
+            continue;
+        }
+        const size_t n = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        uint32_t v = c & (n == 2 ? 0x1Fu : n == 3 ? 0x0Fu : 0x07u);
+        for (size_t k = 1; k < n; ++k) v = v << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
+        each(v, s.substr(i, n), v <= 0x9F || v == 0x2028 || v == 0x2029 || v == 0xFFFE || v == 0xFFFF);
+        i += n;
+    }
+}
+// A JSON string of `s` by that rule: quotes and backslashes escaped, control
+// characters as \u00XX (\u2028 ...), so that no tool splits a line inside it.
 std::string jsonString(std::string_view s, bool keepUtf8 = false);
+// Text from outside by that rule, as UTF-8 for XML and netCDF: valid UTF-8
+// kept, other bytes as ISO 8859-1, each control character as \xNN (\uNNNN
+// above U+00FF); nothing else escaped (a Windows path keeps its backslashes).
+std::string utf8Text(std::string_view s);
 
 // The shortest text that reads back as `v` ("2.5", "0", "-12").
 std::string shortest(double v);

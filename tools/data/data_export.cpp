@@ -21,12 +21,12 @@ std::string_view trim(std::string_view s) {
 const char* const BOOL[2] = {"false", "true"};
 
 // The unit of a series' values in the CSV, as the long format names it.
-const char* unitOf(const Series& s) {
+std::string unitOf(const Series& s, LevelUnit levels) {
     switch (s.kind) {
     case Kind::Rain:
     case Kind::Drain: return "mm";
     case Kind::TankPb: return "reading";
-    default: return "cm NAP";
+    default: return std::string(unitName(levels)) + " NAP";
     }
 }
 
@@ -34,11 +34,13 @@ bool hasFlagColumn(const Series& s) { return s.kind == Kind::Rain || s.kind == K
 
 }  // namespace
 
+const char* unitName(LevelUnit u) { return u == LevelUnit::Metre ? "m" : "cm"; }
+
 long originDay() { return dayNumber(FIRST_YEAR, FIRST_MONTH, FIRST_DAY); }
 
 int flagDigit(char c) { return c >= '0' && c <= '9' ? c - '0' : c == ' ' ? -1 : -2; }
 
-std::string seriesValue(std::string_view rec, const Series& s, bool& notNumber) {
+std::string seriesValue(std::string_view rec, const Series& s, bool& notNumber, LevelUnit levels) {
     notNumber = false;
     const std::string_view t = field(rec, s.pos, 4);
     if (isBlank(t) || !taken(rec, s)) return "";
@@ -46,7 +48,9 @@ std::string seriesValue(std::string_view rec, const Series& s, bool& notNumber) 
         notNumber = true;
         return "";
     }
-    return exactDecimal(t, s.kind == Kind::Rain ? 1 : s.kind == Kind::Drain ? 2 : 0);
+    const bool metres = isLevel(s) && levels == LevelUnit::Metre;
+    const int shift = s.kind == Kind::Rain ? 1 : s.kind == Kind::Drain || metres ? 2 : 0;
+    return exactDecimal(t, shift);
 }
 
 DayWalk::Day DayWalk::place(long number, std::string_view rec, std::string_view next) {
@@ -102,7 +106,7 @@ void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportF
                 for (const char* b : {" pumped", " dammed", " supplemented", " missing"}) line += std::string(",") + s.name + b;
                 break;
             case Kind::TankPb: line += std::string(",") + s.name + " [reading]"; break;
-            default: line += std::string(",") + s.name + " [cm NAP]"; break;
+            default: line += std::string(",") + s.name + " [" + unitName(o.levelUnit) + " NAP]"; break;
             }
         }
         line += ",Q 87-91 [as recorded],Q 92-96 [as recorded]";
@@ -117,7 +121,7 @@ void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportF
         }
         for (const Series& s : series) {
             bool notNumber = false;
-            const std::string v = seriesValue(rec, s, notNumber);
+            const std::string v = seriesValue(rec, s, notNumber, o.levelUnit);
             facts.notNumbers += notNumber;
             const int q = hasFlagColumn(s) ? flagDigit(at(rec, s.flag)) : -1;
             facts.badFlags += q == -2;
@@ -131,7 +135,7 @@ void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportF
             if (o.longFormat) {
                 if (taken(rec, s) || (hasFlagColumn(s) && q != -1)) {
                     const char* name = s.kind == Kind::Rain ? "rain" : s.name;
-                    out.write(date + ',' + recNo + ',' + name + ',' + v + ',' + unitOf(s) + ',' + flag + eol);
+                    out.write(date + ',' + recNo + ',' + name + ',' + v + ',' + unitOf(s, o.levelUnit) + ',' + flag + eol);
                     if (o.spread && s.kind == Kind::Drain)
                         out.write(date + ',' + recNo + ',' + name + "_spread," + row.spread[tank] + ",mm," + flag + eol);
                 }

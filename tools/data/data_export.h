@@ -3,6 +3,7 @@
 // file agree row for row.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,12 +12,28 @@
 
 namespace tvdata {
 
+// The unit of the levels outside the tanks (PbA, PbB, PbC) and of the dune
+// wells (W116, W194): cm NAP as recorded, or m NAP, the recorded text with
+// its decimal point moved two places (exactly cm / 100).
+enum class LevelUnit { Centimetre, Metre };
+// "cm" or "m".
+const char* unitName(LevelUnit u);
+// The vertical datum NAP and RD New as every output spells them.
+constexpr const char* EPSG_NAP = "EPSG:5709";
+constexpr const char* EPSG_RD_NEW = "EPSG:28992";
+
+struct Site;
+
 struct CsvOptions {
     bool longFormat = false;
     bool crlf = false;
     bool spread = false;  // --dammed spread: a column of each tank's drain with its dammed runs spread
     // --attr NAME=VALUE, in the order given: global attributes the user knows.
     std::vector<std::pair<std::string, std::string>> attrs;
+    LevelUnit levelUnit = LevelUnit::Centimetre;  // --level-unit
+    // --site: the station's and the wells' positions, ground levels and
+    // screens, for the sidecar (null when none was given).
+    std::shared_ptr<const Site> site;
 };
 
 // A run of days missing from the file: `days` days from `from` on, before record `record`.
@@ -99,9 +116,12 @@ std::string noNetcdf();
 // Each column's description in the sidecar, as (key, text) pairs in order.
 std::vector<std::vector<std::pair<std::string, std::string>>> columnDescriptions(const CsvOptions& o);
 
-// The text of a number field of `s` in its real unit, "" when it is not
-// read, blank, or not a number (then `notNumber` is set).
-std::string seriesValue(std::string_view rec, const Series& s, bool& notNumber);
+// The text of a number field of `s` in its real unit (levels in `levels`),
+// "" when it is not read, blank, or not a number (then `notNumber` is set).
+std::string seriesValue(std::string_view rec, const Series& s, bool& notNumber,
+                        LevelUnit levels = LevelUnit::Centimetre);
+// Whether `s` is a level in cm NAP in the record (PbA..PbC, W116, W194).
+inline bool isLevel(const Series& s) { return s.kind == Kind::OuterPb || s.kind == Kind::Well; }
 // The digit of a flag: 0..9, -1 blank, -2 anything else.
 int flagDigit(char c);
 

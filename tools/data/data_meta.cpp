@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "data_export.h"
+#include "data_site.h"
 #include "version.h"
 
 namespace tvdata {
@@ -55,6 +56,35 @@ const char* const OPERATION_FLAGS =
     "\"4\": \"tap closed: drain dammed\", \"5\": \"pumped and dammed\", \"8\": \"value supplemented (completed)\", "
     "\"9\": \"no observation\", \"2, 3, 6, 7\": \"a +2 that means nothing, with +1 pumped and +4 dammed as above\"}";
 
+// The site description as the sidecar gives it: positions as given, levels
+// in the CSV's unit, with what each means.
+std::string siteObject(const Site& site, LevelUnit unit) {
+    auto place = [](Obj& o, const SitePlace& p) {
+        if (p.x.given) o.raw("x", siteNumber(p.x)).raw("y", siteNumber(p.y));
+        if (p.lat.given) o.raw("lat", siteNumber(p.lat)).raw("lon", siteNumber(p.lon));
+    };
+    Obj station;
+    station.str("name", site.stationName.empty() ? "Zelvantor lysimeter station" : site.stationName);
+    place(station, site.station);
+    std::string wells;
+    for (size_t k = 0; k < site.wells.size(); ++k) {
+        const SiteWell& w = site.wells[k];
+        if (!w.given) continue;
+        Obj well;
+        place(well, w);
+        if (w.groundLevel.given) well.raw("ground_level", siteLevel(w.groundLevel, unit));
+        if (w.screenTop.given) well.raw("screen_top", siteLevel(w.screenTop, unit));
+        if (w.screenBottom.given) well.raw("screen_bottom", siteLevel(w.screenBottom, unit));
+        wells += (wells.empty() ? "{" : ", ") + jsonString(Site::WELLS[k]) + ": " + well.done();
+    }
+    Obj r;
+    r.raw("station", station.done()).raw("wells", wells.empty() ? "{}" : wells + "}");
+    r.str("x_y", "RD New (EPSG:28992), metres").str("lat_lon", "WGS 84 (EPSG:4326), degrees");
+    r.str("levels", std::string(unitName(unit)) + " NAP (" + EPSG_NAP + "): ground_level, and the screen's top and "
+                    "bottom as levels, not depths");
+    return r.done();
+}
+
 }  // namespace
 
 
@@ -77,8 +107,9 @@ std::vector<Obj> columnObjects(const CsvOptions& o) {
                 .str("type", "text"));
         col(Obj().str("name", "value").str("long_name", "the value in the row's unit; empty when not a number")
                 .str("type", "decimal"));
-        col(Obj().str("name", "unit").str("long_name", "mm (rain, drain), cm NAP (levels: vertical datum NAP, "
-                                                         "EPSG:5709), reading (tank piezometers: unit not recorded)")
+        col(Obj().str("name", "unit").str("long_name", std::string("mm (rain, drain), ") + unitName(o.levelUnit) +
+                                                         " NAP (levels: vertical datum NAP, EPSG:5709), reading (tank "
+                                                         "piezometers: unit not recorded)")
                 .str("type", "text"));
         col(Obj().str("name", "flag").str("long_name", "rain: the rainfall flag as recorded; NN1..NN4: the operation "
                                                          "flag; 0 when blank, as the screens read it; empty when not a digit or the series has no flag")
@@ -133,12 +164,14 @@ std::vector<Obj> columnObjects(const CsvOptions& o) {
                         .str("unit", "reading (not recorded)").str("raw_unit", "reading").str("type", "decimal")
                         .str("positions", positions(s.pos, 4)));
                 break;
-            default:
-                col(Obj().str("name", n + " [cm NAP]").str("long_name", std::string(s.what) + ", water level; empty "
-                                                                        "unless flagged read")
-                        .str("unit", "cm").str("vertical_datum", "NAP").str("epsg", "EPSG:5709").str("raw_unit", "cm")
+            default: {
+                const std::string unit = unitName(o.levelUnit);
+                col(Obj().str("name", n + " [" + unit + " NAP]").str("long_name", std::string(s.what) + ", water level; "
+                                                                                    "empty unless flagged read")
+                        .str("unit", unit).str("vertical_datum", "NAP").str("epsg", EPSG_NAP).str("raw_unit", "cm")
                         .str("type", "decimal").str("positions", positions(s.pos, 4)));
                 break;
+            }
             }
         }
         col(Obj().str("name", "Q 87-91 [as recorded]").str("long_name", "a further column, as recorded")
@@ -189,6 +222,7 @@ std::string csvSidecar(const CsvOptions& o, const ExportFacts& x, const SourceFa
                                       "is empty and the row keeps its place.") + ",\n";
     r += "  \"dammed\": " + jsonStringU(DAMMED_NOTE) + ",\n";
     if (o.spread) r += "  \"dammed_spread\": " + jsonStringU(SPREAD_NOTE) + ",\n";
+    if (o.site) r += "  \"site\": " + siteObject(*o.site, o.levelUnit) + ",\n";
     if (!o.attrs.empty()) {
         Obj a;
         for (const auto& [name, value] : o.attrs) a.str(name.c_str(), value);

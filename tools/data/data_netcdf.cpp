@@ -1,6 +1,7 @@
 // torvelin-data netcdf: the days of an observation file as a CF-1.8 netCDF-4
 // file. The library writes into memory; the tool puts the bytes in place by
-// its own output rules, as it does every other output.
+// its own output rules, as it does every other output. Text from outside
+// (the file's name, --attr values) goes in by the rule of utf8Text.
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "data_options.h"
+#include "data_site.h"
 #include "sha256.h"
 #include "version.h"
 
@@ -47,7 +49,9 @@ namespace {
 using namespace UNTLYSI0;
 
 constexpr double FILL = 9.969209968386869e36;  // NC_FILL_DOUBLE
-constexpr signed char FLAG_FILL = -127;        // NC_FILL_BYTE
+// A flag that is neither a digit nor blank: a value of its own among the
+// flag values, never a fill value (xarray would turn the flags into floats).
+constexpr signed char NOT_A_DIGIT = -1;
 
 // The variable names in the file.
 std::string varName(const Series& s) { return s.kind == Kind::Rain ? "rain" : s.name; }
@@ -65,10 +69,27 @@ struct Writer {
     }
     void dbl(int var, const char* name, double v) { ok(nc_put_att_double(nc, var, name, NC_DOUBLE, 1, &v)); }
     void i32(int var, const char* name, int v) { ok(nc_put_att_int(nc, var, name, NC_INT, 1, &v)); }
+    void i64(int var, const char* name, long long v) { ok(nc_put_att_longlong(nc, var, name, NC_INT64, 1, &v)); }
     void bytes(int var, const char* name, const std::vector<signed char>& v) {
         ok(nc_put_att_schar(nc, var, name, NC_BYTE, v.size(), v.data()));
     }
 };
+
+// A well's position, ground level and screen (levels in the variable's
+// units) as attributes of its variable, as hydropandas names them.
+void wellAttributes(Writer& w, int v, const SiteWell& well, LevelUnit unit) {
+    if (well.x.given) w.dbl(v, "x", well.x.value), w.dbl(v, "y", well.y.value);
+    if (well.lat.given) w.dbl(v, "lat", well.lat.value), w.dbl(v, "lon", well.lon.value);
+    for (auto [name, n] : {std::pair{"ground_level", &well.groundLevel}, std::pair{"screen_top", &well.screenTop},
+                           std::pair{"screen_bottom", &well.screenBottom}}) {
+        if (!n->given) continue;
+        const std::string t = siteLevel(*n, unit);
+        w.dbl(v, name, std::strtod(t.c_str(), nullptr));
+    }
+    w.text(v, "site_comment", std::string("x, y: the well's position in RD New (") + EPSG_RD_NEW +
+                                  "), m; lat, lon: WGS 84 (EPSG:4326), degrees; ground_level, screen_top, "
+                                  "screen_bottom: levels in " + unitName(unit) + " NAP, as the values");
+}
 
 }  // namespace
 
@@ -76,6 +97,7 @@ bool haveNetcdf() { return true; }
 
 bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadFacts& spread,
                 platform::OutFile& out, std::string& why) {
+    const Site* site = x.site.get();
     Sha256 hash;
     f.hashInto(&hash);
     const auto& series = allSeries();
@@ -104,7 +126,7 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
         for (size_t k = 0; k < ns; ++k) {
             const Series& s = series[k];
             bool notNumber = false;
-            const std::string v = seriesValue(rec, s, notNumber);
+            const std::string v = seriesValue(rec, s, notNumber, x.levelUnit);
             notNumbers += notNumber;
             values[k].push_back(v.empty() ? FILL : std::strtod(v.c_str(), nullptr));
             if (s.kind == Kind::Drain)
@@ -112,7 +134,7 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
             if (s.kind == Kind::Rain || s.kind == Kind::Drain) {
                 const int q = flagDigit(at(rec, s.flag));
                 badFlags += q == -2;
-                flags[fl++].push_back(q >= 0 ? static_cast<signed char>(q) : q == -1 ? 0 : FLAG_FILL);
+                flags[fl++].push_back(q >= 0 ? static_cast<signed char>(q) : q == -1 ? 0 : NOT_A_DIGIT);
             }
         }
         return true;
@@ -120,11 +142,11 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
     if (!f.error().empty()) return why = f.error(), false;
     facts.notNumbers = notNumbers;
     facts.badFlags = badFlags;
-    const SourceFacts src{f.name(), hash.hex(), f.size()};
+    const SourceFacts src{utf8Text(f.name()), hash.hex(), f.size()};
     if (number > 2147483647L) return why = "too many records for the netCDF file", false;
 
     Writer w;
-    if (!w.ok(nc_create_mem("torvelin.nc", NC_NETCDF4 | NC_CLASSIC_MODEL, 65536 + 220 * static_cast<size_t>(number), &w.nc))) {
+    if (!w.ok(nc_create_mem("torvelin.nc", NC_NETCDF4, 65536 + 220 * static_cast<size_t>(number), &w.nc))) {
         why = std::string("netCDF: ") + nc_strerror(w.status);
         return false;
     }
@@ -143,6 +165,9 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
     const int bdims[2] = {dim, nv};
     w.ok(nc_def_var(w.nc, "time_bnds", NC_DOUBLE, 2, bdims, &vBounds));
     w.text(vBounds, "long_name", "the day each daily sum covers: from its start to the next day's start");
+    w.text(vBounds, "comment", "The hour of the daily reading is not recorded: each day is given as the whole "
+                               "calendar day of its date, 00:00 to 24:00; the hours a reading covers may be shifted "
+                               "from these by the hour at which it was taken.");
     w.ok(nc_def_var(w.nc, "record", NC_INT, 1, &dim, &vRecord));
     w.text(vRecord, "long_name", "record number in the observation file, from 0 (its 96 bytes start at byte 96 x record)");
     w.ok(nc_def_var(w.nc, "date_status", NC_BYTE, 1, &dim, &vDate));
@@ -180,31 +205,39 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
             w.text(v, "long_name", std::string(s.what) + ", as read");
             w.text(v, "comment", "the unit of the reading is not recorded");
             break;
-        default:
+        default: {
             w.text(v, "long_name", std::string(s.what) + ", water level");
-            w.text(v, "units", "cm");
+            w.text(v, "units", unitName(x.levelUnit));
             w.text(v, "vertical_datum", "NAP");
-            w.i32(v, "epsg", 5709);
-            w.text(v, "comment", "level relative to NAP (Normaal Amsterdams Peil, EPSG:5709)");
+            w.text(v, "epsg", EPSG_NAP);
+            w.text(v, "comment", std::string("level relative to NAP (Normaal Amsterdams Peil, EPSG:5709)") +
+                                     (x.levelUnit == LevelUnit::Metre ? "; the recorded cm / 100" : ""));
+            const SiteWell* well = site ? site->well(s.name) : nullptr;
+            if (well) wellAttributes(w, v, *well, x.levelUnit);
             break;
+        }
         }
         if (s.kind == Kind::Rain || s.kind == Kind::Drain) {
             int fv = -1;
             const std::string fname = name + "_flag";
             w.ok(nc_def_var(w.nc, fname.c_str(), NC_BYTE, 1, &dim, &fv));
-            const signed char fill = FLAG_FILL;
-            w.ok(nc_put_att_schar(w.nc, fv, "_FillValue", NC_BYTE, 1, &fill));
+            // No _FillValue: every day has a flag, and one that is not a
+            // digit is -1, so the flags stay whole numbers in xarray.
+            w.ok(nc_def_var_fill(w.nc, fv, NC_NOFILL, nullptr));
+            w.bytes(fv, "valid_range", {NOT_A_DIGIT, 9});
+            w.bytes(fv, "flag_values", {NOT_A_DIGIT, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
             if (s.kind == Kind::Rain) {
-                w.text(fv, "long_name", "rainfall flag as recorded (its meaning is not recorded); blank as 0; fill when "
+                w.text(fv, "long_name", "rainfall flag as recorded (its meaning is not recorded); blank as 0; -1 when "
                                         "not a digit");
+                w.text(fv, "flag_meanings", "not_a_digit blank_or_0 recorded_1 recorded_2 recorded_3 recorded_4 "
+                                            "recorded_5 recorded_6 recorded_7 recorded_8 recorded_9");
             } else {
                 w.text(fv, "long_name", "operation flag of " + name + " (+1 pumped, +4 dammed, 8 supplemented, 9 no "
-                                        "observation); blank as 0; fill when not a digit");
-                w.bytes(fv, "valid_range", {0, 9});
+                                        "observation); blank as 0; -1 when not a digit");
                 // Every digit: the file holds 2, 3, 6 and 7 too, whose +2 means nothing.
-                w.bytes(fv, "flag_values", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-                w.text(fv, "flag_meanings", "ordinary pumped ordinary_plus_2 pumped_plus_2 dammed pumped_and_dammed "
-                                            "dammed_plus_2 pumped_and_dammed_plus_2 supplemented no_observation");
+                w.text(fv, "flag_meanings", "not_a_digit ordinary pumped ordinary_plus_2 pumped_plus_2 dammed "
+                                            "pumped_and_dammed dammed_plus_2 pumped_and_dammed_plus_2 supplemented "
+                                            "no_observation");
                 w.text(fv, "comment", "+1 pumped, +4 dammed; the +2 of 2, 3, 6 and 7 means nothing");
             }
             flagVars.push_back(fv);
@@ -230,10 +263,11 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
     }
     w.text(NC_GLOBAL, "Conventions", "CF-1.8");
     w.text(NC_GLOBAL, "title", "Daily observations of the Zelvantor lysimeter station");
-    w.text(NC_GLOBAL, "station", "Zelvantor lysimeter station");
+    const std::string stationName = site && !site->stationName.empty() ? site->stationName : "Zelvantor lysimeter station";
+    w.text(NC_GLOBAL, "station", stationName);
     w.text(NC_GLOBAL, "source", "observation file " + src.name);
     w.text(NC_GLOBAL, "source_file", src.name);
-    w.dbl(NC_GLOBAL, "source_size", static_cast<double>(src.size));
+    w.i64(NC_GLOBAL, "source_size", src.size);
     w.text(NC_GLOBAL, "source_sha256", src.sha256);
     w.i32(NC_GLOBAL, "source_records", static_cast<int>(number));
     w.text(NC_GLOBAL, "history", "written by " + torvelin_version::line("torvelin-data") + " netcdf");
@@ -242,9 +276,42 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
                                  "hold the drain with each dammed run spread over its days.");
     w.text(NC_GLOBAL, "references", "Made with torvelin-data " TORVELIN_VERSION " (torvelin, The torvelin developers; "
                                     "how to cite: CITATION.cff of torvelin)");
-    int vLat = -1, vLon = -1, vStation = -1;
-    const std::string stationName = "Zelvantor lysimeter station";
-    if (x.hasLat) {
+    int vLat = -1, vLon = -1, vStation = -1, vX = -1, vY = -1, vCrs = -1;
+    // The station's position: --station-lat/--station-lon, else the site's.
+    const bool latLon = x.hasLat || (site && site->station.lat.given);
+    const double lat = x.hasLat ? x.lat : latLon ? site->station.lat.value : 0;
+    const double lon = x.hasLat ? x.lon : latLon ? site->station.lon.value : 0;
+    const bool rd = site && site->station.x.given;
+    std::string coordinates;
+    if (latLon) coordinates = "lat lon station";
+    if (rd) coordinates += coordinates.empty() ? "x y" : " x y";
+    if (rd) {
+        // RD New's parameters as CF names them.
+        w.ok(nc_def_var(w.nc, "crs", NC_INT, 0, nullptr, &vCrs));
+        w.text(vCrs, "grid_mapping_name", "oblique_stereographic");
+        w.dbl(vCrs, "latitude_of_projection_origin", 52.15616055555555);
+        w.dbl(vCrs, "longitude_of_projection_origin", 5.38763888888889);
+        w.dbl(vCrs, "scale_factor_at_projection_origin", 0.9999079);
+        w.dbl(vCrs, "false_easting", 155000);
+        w.dbl(vCrs, "false_northing", 463000);
+        w.text(vCrs, "reference_ellipsoid_name", "Bessel 1841");
+        w.text(vCrs, "horizontal_datum_name", "Amersfoort");
+        w.text(vCrs, "long_name", "RD New (Amersfoort / RD New)");
+        w.text(vCrs, "epsg_code", EPSG_RD_NEW);
+        for (auto [id, axis] : {std::pair{&vX, "x"}, std::pair{&vY, "y"}}) {
+            w.ok(nc_def_var(w.nc, axis, NC_DOUBLE, 0, nullptr, id));
+            w.text(*id, "standard_name", axis[0] == 'x' ? "projection_x_coordinate" : "projection_y_coordinate");
+            w.text(*id, "long_name", std::string("station ") + axis + " in RD New (" + EPSG_RD_NEW + ")");
+            w.text(*id, "units", "m");
+        }
+        for (int v : vars) w.text(v, "grid_mapping", "crs");
+        for (int v : spreadVars) w.text(v, "grid_mapping", "crs");
+    }
+    if (!coordinates.empty()) {
+        for (int v : vars) w.text(v, "coordinates", coordinates);
+        for (int v : spreadVars) w.text(v, "coordinates", coordinates);
+    }
+    if (latLon) {
         w.text(NC_GLOBAL, "featureType", "timeSeries");
         int strlen = -1;
         w.ok(nc_def_dim(w.nc, "name_strlen", stationName.size(), &strlen));
@@ -259,10 +326,8 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
         w.text(vLon, "standard_name", "longitude");
         w.text(vLon, "long_name", "station longitude");
         w.text(vLon, "units", "degrees_east");
-        for (int v : vars) w.text(v, "coordinates", "lat lon station");
-        for (int v : spreadVars) w.text(v, "coordinates", "lat lon station");
-        for (const char* a : {"geospatial_lat_min", "geospatial_lat_max"}) w.dbl(NC_GLOBAL, a, x.lat);
-        for (const char* a : {"geospatial_lon_min", "geospatial_lon_max"}) w.dbl(NC_GLOBAL, a, x.lon);
+        for (const char* a : {"geospatial_lat_min", "geospatial_lat_max"}) w.dbl(NC_GLOBAL, a, lat);
+        for (const char* a : {"geospatial_lon_min", "geospatial_lon_max"}) w.dbl(NC_GLOBAL, a, lon);
         w.text(NC_GLOBAL, "geospatial_lat_units", "degrees_north");
         w.text(NC_GLOBAL, "geospatial_lon_units", "degrees_east");
     }
@@ -276,13 +341,19 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
         const bool number = !value.empty() && *end == '\0' && errno != ERANGE &&
                             value.find_first_not_of("+-.0123456789eE") == std::string::npos;
         if (number) w.dbl(NC_GLOBAL, name.c_str(), d);
-        else w.text(NC_GLOBAL, name.c_str(), value);
+        else w.text(NC_GLOBAL, name.c_str(), utf8Text(value));
     }
     w.ok(nc_enddef(w.nc));
-    if (x.hasLat) {
-        w.ok(nc_put_var_double(w.nc, vLat, &x.lat));
-        w.ok(nc_put_var_double(w.nc, vLon, &x.lon));
+    if (latLon) {
+        w.ok(nc_put_var_double(w.nc, vLat, &lat));
+        w.ok(nc_put_var_double(w.nc, vLon, &lon));
         w.ok(nc_put_var_text(w.nc, vStation, stationName.c_str()));
+    }
+    if (rd) {
+        const int crs = 0;
+        w.ok(nc_put_var_int(w.nc, vCrs, &crs));
+        w.ok(nc_put_var_double(w.nc, vX, &site->station.x.value));
+        w.ok(nc_put_var_double(w.nc, vY, &site->station.y.value));
     }
     // The bounds in pieces, from the days before they go.
     {

@@ -167,6 +167,20 @@ bool takeBy(const Option& self, const std::string&, const std::string* v, Option
     return true;
 }
 
+bool takeLevelUnit(const Option& self, const std::string&, const std::string* v, Options& o, std::string& why) {
+    int k = 0;
+    if (!choose(self, "takes", v, k, why)) return false;
+    o.extra.levelUnit = k == 1 ? LevelUnit::Metre : LevelUnit::Centimetre;
+    return true;
+}
+
+bool takeSite(const Option&, const std::string&, const std::string* v, Options& o, std::string& why) {
+    if (!v || v->empty()) return why = "option --site needs a file name", false;
+    if (o.extra.hasSite) return why = "only one --site file", false;
+    o.extra.siteFile = *v;
+    return o.extra.hasSite = true;
+}
+
 // What must hold when all options are read; false with why.
 bool complete(Options& o, std::string& why) {
     if (o.files.size() > 1) return why = "one observation file at a time", false;
@@ -198,6 +212,8 @@ const Option SUMMARY_FORMAT{"--format", nullptr, "text|csv|json", takeSummaryFor
 const Option YEAR{"--year", nullptr, "calendar|hydrological", takeYear};
 const Option YEAR_START{"--year-start", nullptr, "MM", takeYearStart};
 const Option BY{"--by", nullptr, "year|month", takeBy};
+const Option LEVEL_UNIT{"--level-unit", nullptr, "cm|m", takeLevelUnit};
+const Option SITE{"--site", nullptr, "FILE", takeSite};
 
 bool readOptions(const std::vector<std::string>& args, const std::vector<const Option*>& options, bool takesFile,
                  Options& o, std::string& why) {

@@ -18,6 +18,10 @@ struct ExtraOptions {
     double lat = 0, lon = 0;  // --station-lat, --station-lon, decimal degrees
     SummaryOptions summary;
     bool yearSet = false, yearStartSet = false, hydrological = false;
+    LevelUnit levelUnit = LevelUnit::Centimetre;  // --level-unit
+    std::string siteFile;                         // --site FILE, read by the command before it writes
+    bool hasSite = false;
+    std::shared_ptr<const Site> site;             // what the site file says, once read
 };
 
 // All that a command line says.
@@ -48,7 +52,7 @@ struct Option {
 };
 
 extern const Option HELP, OUTPUT, FORCE, MAX, CHECK_FORMAT, CSV_FORMAT, CRLF, META, NO_META, DAMMED, ATTR, STATION_LAT,
-    STATION_LON, SUMMARY_FORMAT, YEAR, YEAR_START, BY;
+    STATION_LON, SUMMARY_FORMAT, YEAR, YEAR_START, BY, LEVEL_UNIT, SITE;
 
 // Reads a command's arguments: --help and the options it takes, as --x=VALUE
 // or --x VALUE, up to "--"; the rest names FILE when it takes one. False with

@@ -77,7 +77,12 @@ void Balance::add(const DayRow& row) {
 
 std::vector<BalanceRow> Balance::rows(long firstDay, long lastDay) const {
     std::vector<BalanceRow> v;
-    if (periods_.empty()) return v;
+    eachRow(firstDay, lastDay, [&](const BalanceRow& r) { v.push_back(r); });
+    return v;
+}
+
+void Balance::eachRow(long firstDay, long lastDay, const std::function<void(const BalanceRow&)>& each) const {
+    if (periods_.empty()) return;
     const long step = o_.byMonth ? 1 : 12;
     const long last = periods_.rbegin()->first;
     for (long key = periods_.begin()->first; key <= last; key += step) {
@@ -102,10 +107,9 @@ std::vector<BalanceRow> Balance::rows(long firstDay, long lastDay) const {
             t.drain = a.drain[k];
             t.runs = a.runs[k];
             t.pumped = a.pumped[k];
-            v.push_back(t);
+            each(t);
         }
     }
-    return v;
 }
 
 std::vector<std::string> balanceHeader(bool byMonth) {
@@ -120,8 +124,11 @@ std::vector<std::string> balanceHeader(bool byMonth) {
 namespace {
 
 // The readings of each series and the days with piezometer and well
-// readings, by calendar year, as the text summary shows them.
+// readings, by the summary's year (calendar, or from its first month), as
+// the text summary shows them.
 struct Readings {
+    explicit Readings(int startMonth) : startMonth(startMonth) {}
+    int startMonth;
     struct Year {
         long days = 0;
         std::array<long, 14> readings{};
@@ -132,7 +139,8 @@ struct Readings {
     void add(const DayRow& row) {
         const auto& series = allSeries();
         const Date d = civil(row.day.day);
-        for (Year* y : {&years[d.y], &all}) {
+        const long year = d.m >= startMonth ? d.y : d.y - 1;
+        for (Year* y : {&years[year], &all}) {
             Year& Y = *y;
             ++Y.days;
             ++Y.months[static_cast<size_t>(d.m - 1)];
@@ -185,26 +193,31 @@ std::string textSummary(const SummaryOptions& o, const std::vector<BalanceRow>& 
     out += "dammed: dammed runs that begin in the period; pumped: days with the well pumped\n";
     if (!notes.empty()) out += notes;
 
-    add(out, "\nReadings by series (rain and drain: days with a value; the others: days read)\n");
-    out += "year ";
+    // The readings and the grids by the same years as the balance.
+    const int labelWidth = o.startMonth == 1 ? 4 : 7;
+    const std::string per = o.startMonth == 1 ? "" : " per " + kind;
+    if (per.empty()) add(out, "\nReadings by series (rain and drain: days with a value; the others: days read)\n");
+    else add(out, "\nReadings by series%s; rain and drain: days with a value, the others: days read\n", per.c_str());
+    add(out, "%-*s ", labelWidth, "year");
     for (const Series& s : allSeries()) add(out, " %5s", s.name);
     out += "\n";
     auto row2 = [&](const std::string& label, const Readings::Year& Y) {
-        add(out, "%-4s ", label.c_str());
+        add(out, "%-*s ", labelWidth, label.c_str());
         for (long n : Y.readings) add(out, " %5ld", n);
         out += "\n";
     };
-    for (const auto& [y, Y] : rd.years) row2(yearLabel(y, 1), Y);
+    for (const auto& [y, Y] : rd.years) row2(yearLabel(y, o.startMonth), Y);
     row2("all", rd.all);
 
     auto grid = [&](const char* title, std::array<long, 12> Readings::Year::*what) {
-        add(out, "\n%s; \".\" where the file has no day of the month\n", title);
-        out += "year";
-        for (const char* m : MONTHS) add(out, " %3s", m);
+        add(out, "\n%s%s; \".\" where the file has no day of the month\n", title, per.c_str());
+        add(out, "%-*s", labelWidth, "year");
+        for (int k = 0; k < 12; ++k) add(out, " %3s", MONTHS[(o.startMonth - 1 + k) % 12]);
         out += "\n";
         for (const auto& [y, Y] : rd.years) {
-            out += yearLabel(y, 1);
-            for (size_t m = 0; m < 12; ++m) {
+            add(out, "%-*s", labelWidth, yearLabel(y, o.startMonth).c_str());
+            for (int k = 0; k < 12; ++k) {
+                const size_t m = static_cast<size_t>((o.startMonth - 1 + k) % 12);
                 if (Y.months[m] == 0) out += "   .";
                 else add(out, " %3ld", (Y.*what)[m]);
             }
@@ -237,7 +250,7 @@ std::vector<std::string> csvCells(const BalanceRow& r, bool byMonth) {
 
 std::string makeSummary(ObsReader& f, const SummaryOptions& o, ExportFacts& facts, SpreadFacts& spread) {
     Balance balance(o);
-    Readings readings;
+    Readings readings(o.startMonth);
     long notNumbers = 0, badFlags = 0, first = 0, last = -1;
     walkDays(f, facts, spread, [&](const DayRow& row) {
         if (row.record == 0) first = row.day.day;

@@ -2,6 +2,7 @@
 // hydrological) or month, and the readings at a glance.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ public:
     void add(const DayRow& row);
     // Every period the file touches, in order, four tanks each.
     std::vector<BalanceRow> rows(long firstDay, long lastDay) const;
+    // The same rows one at a time, none of them held.
+    void eachRow(long firstDay, long lastDay, const std::function<void(const BalanceRow&)>& each) const;
 
 private:
     struct Acc {

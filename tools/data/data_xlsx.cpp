@@ -2,30 +2,17 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "common/deflate.h"
+#include "data_site.h"
 #include "data_summary.h"
 #include "version.h"
 
 namespace tvdata {
 
 using namespace UNTLYSI0;
-
-uint32_t crc32(uint32_t crc, const void* data, size_t n) {
-    static const std::array<uint32_t, 256> TABLE = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i) crc = TABLE[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
 
 namespace {
 
@@ -37,34 +24,38 @@ std::string column(size_t i) {
     return s;
 }
 
-// Text for a cell: control bytes as \xNN and a backslash as \\ (as the CSV
-// writes them), bytes above 127 as ISO 8859-1, XML's own characters escaped.
-std::string xmlText(std::string_view raw, bool recordBytes) {
+std::string xmlEscaped(std::string_view t) {
     std::string s;
-    for (unsigned char c : raw) {
-        if (recordBytes && (c < 0x20 || (c >= 0x7F && c <= 0x9F))) {
+    for (char c : t) {
+        if (c == '&') s += "&amp;";
+        else if (c == '<') s += "&lt;";
+        else if (c == '>') s += "&gt;";
+        else if (c == '"') s += "&quot;";
+        else s += c;
+    }
+    return s;
+}
+
+// Text for a cell or a part. The record's bytes: control bytes as \xNN and a
+// backslash as \\ (as the CSV writes them), bytes above 127 as ISO 8859-1.
+// Any other text (a file name, the site's names, our own words): by the
+// rule of utf8Text. XML's own characters escaped.
+std::string xmlText(std::string_view raw, bool recordBytes) {
+    if (!recordBytes) return xmlEscaped(utf8Text(raw));
+    std::string s;
+    eachCharacter(raw, false, [&](uint32_t c, std::string_view utf8, bool control) {
+        if (control) {
             static const char HEX[] = "0123456789ABCDEF";
             s += "\\x";
             s += HEX[c >> 4];
             s += HEX[c & 15];
-        } else if (recordBytes && c == '\\') {
+        } else if (c == '\\') {
             s += "\\\\";
-        } else if (c == '&') {
-            s += "&amp;";
-        } else if (c == '<') {
-            s += "&lt;";
-        } else if (c == '>') {
-            s += "&gt;";
-        } else if (c == '"') {
-            s += "&quot;";
-        } else if (c < 0x80 || !recordBytes) {
-            s += static_cast<char>(c);
         } else {
-            s += static_cast<char>(0xC0 | (c >> 6));
-            s += static_cast<char>(0x80 | (c & 0x3F));
+            s += utf8;
         }
-    }
-    return s;
+    });
+    return xmlEscaped(s);
 }
 
 // One row of cells, each with its reference.
@@ -137,11 +128,16 @@ std::string headerRow(const std::vector<std::string>& header) {
 
 // ---- the days sheet ---------------------------------------------------------------
 
-std::vector<std::string> dayHeader() {
+CsvOptions columnsOf(const XlsxOptions& x) {
     CsvOptions o;
     o.spread = true;
+    o.levelUnit = x.levelUnit;
+    return o;
+}
+
+std::vector<std::string> dayHeader(const XlsxOptions& x) {
     std::vector<std::string> h;
-    for (const auto& c : columnDescriptions(o)) h.push_back(c.front().second);
+    for (const auto& c : columnDescriptions(columnsOf(x))) h.push_back(c.front().second);
     return h;
 }
 
@@ -153,18 +149,35 @@ std::string_view trim(std::string_view s) {
     return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
-// Writes the days sheet in pieces to `sink`; the balance of each calendar
-// year is gathered on the way.
-bool daysSheet(ObsReader& f, ExportFacts& facts, SpreadFacts& spread, Balance& balance, long& first, long& last,
-               const std::function<void(const std::string&)>& sink) {
-    const auto header = dayHeader();
+SummaryOptions yearsFrom(int month, bool byMonth) {
+    SummaryOptions o;
+    o.startMonth = month;
+    o.byMonth = byMonth;
+    return o;
+}
+
+// The balance by calendar year, by month and by hydrological year (from 1
+// April, as summary --year hydrological), gathered as the days are read.
+struct Balances {
+    Balance byYear{yearsFrom(1, false)}, byMonth{yearsFrom(1, true)}, byHydrologicalYear{yearsFrom(4, false)};
+    void add(const DayRow& row) {
+        byYear.add(row);
+        byMonth.add(row);
+        byHydrologicalYear.add(row);
+    }
+};
+
+// Writes the days sheet in pieces to `sink`; the balances are gathered on the way.
+bool daysSheet(ObsReader& f, const XlsxOptions& x, ExportFacts& facts, SpreadFacts& spread, Balances& balances,
+               long& first, long& last, const std::function<void(const std::string&)>& sink) {
+    const auto header = dayHeader(x);
     std::string buf = sheetHead(widthsOf(header, 1, 11), true) + headerRow(header);
     long notNumbers = 0, badFlags = 0;
     const auto& series = allSeries();
     walkDays(f, facts, spread, [&](const DayRow& row) {
         if (row.record == 0) first = row.day.day;
         last = row.day.day;
-        balance.add(row);
+        balances.add(row);
         Row r(row.record + 2);
         r.num(std::to_string(row.record));
         r.num(row.day.good ? serial(row.day.day) : "", DATE);
@@ -172,7 +185,7 @@ bool daysSheet(ObsReader& f, ExportFacts& facts, SpreadFacts& spread, Balance& b
         for (size_t k = 0; k < series.size(); ++k) {
             const Series& s = series[k];
             bool notNumber = false;
-            r.num(seriesValue(row.rec, s, notNumber));
+            r.num(seriesValue(row.rec, s, notNumber, x.levelUnit));
             notNumbers += notNumber;
             if (s.kind == Kind::Drain) r.num(row.spread[k - 1]);
             if (s.kind == Kind::Rain || s.kind == Kind::Drain) {
@@ -213,13 +226,28 @@ bool daysSheet(ObsReader& f, ExportFacts& facts, SpreadFacts& spread, Balance& b
 
 // ---- the other parts ----------------------------------------------------------------
 
-std::string columnsSheet() {
-    CsvOptions o;
-    o.spread = true;
-    const std::vector<std::string> header = {"column", "description", "unit", "unit in the file", "positions", "note"};
+// The Columns sheet: what every column of Days holds; with a site
+// description, the position, ground level and screen of each well beside
+// its column (levels in the column's unit), and a last row for the station.
+std::string columnsSheet(const XlsxOptions& x) {
+    const CsvOptions o = columnsOf(x);
+    std::vector<std::string> header = {"column", "description", "unit", "unit in the file", "positions", "note"};
+    std::vector<double> widths = {24, 70, 12, 16, 10, 70};
+    const Site* site = x.site.get();
+    if (site) {
+        for (const char* h : {"x [m, EPSG:28992]", "y [m, EPSG:28992]", "lat [degrees north]", "lon [degrees east]",
+                              "ground level", "screen top", "screen bottom"}) {
+            header.push_back(h);
+            widths.push_back(std::string_view(h).size() + 2.0);
+        }
+    }
     const char* const KEYS[] = {"name", "long_name", "unit", "raw_unit", "positions", "note"};
-    std::string s = sheetHead({24, 70, 12, 16, 10, 70}, false) + headerRow(header);
+    std::string s = sheetHead(widths, false) + headerRow(header);
     long n = 2;
+    auto place = [](Row& r, const SitePlace& p) {
+        for (const SiteNumber* v : {&p.x, &p.y, &p.lat, &p.lon}) r.num(v->given ? siteNumber(*v) : "");
+    };
+    const auto& series = allSeries();
     for (const auto& c : columnDescriptions(o)) {
         Row r(n++);
         for (const char* key : KEYS) {
@@ -232,14 +260,35 @@ std::string columnsSheet() {
             }
             r.text(v, false, std::string_view(key) == "note" || std::string_view(key) == "long_name" ? WRAP : PLAIN);
         }
+        // A level column is named "PbA [cm NAP]": its well by the name before the unit.
+        const SiteWell* well = nullptr;
+        for (const Series& se : series)
+            if (site && isLevel(se) && c.front().second.rfind(std::string(se.name) + " [", 0) == 0)
+                well = site->well(se.name);
+        if (well) {
+            place(r, *well);
+            for (const SiteNumber* v : {&well->groundLevel, &well->screenTop, &well->screenBottom})
+                r.num(v->given ? siteLevel(*v, x.levelUnit) : "");
+        }
+        s += r.done();
+    }
+    if (site) {
+        Row r(n + 1);
+        r.text("station", false);
+        r.text(site->stationName.empty() ? "Zelvantor lysimeter station" : site->stationName, false, WRAP);
+        for (int k = 0; k < 4; ++k) r.skip();
+        place(r, site->station);
         s += r.done();
     }
     return s + SHEET_END;
 }
 
-std::string balanceSheet(const std::vector<BalanceRow>& rows) {
-    const auto header = balanceHeader(false);
-    std::string s = sheetHead(widthsOf(header, 1, 11), false) + headerRow(header);
+// A balance sheet, written in pieces to `sink` as its rows come: a month a
+// row over a long file would be a large sheet.
+void balanceSheet(const Balance& balance, long first, long last, bool byMonth,
+                  const std::function<void(const std::string&)>& sink) {
+    const auto header = balanceHeader(byMonth);
+    std::string s = sheetHead(widthsOf(header, byMonth ? 2 : 1, 11), false) + headerRow(header);
     long n = 2;
     static const char* const TANKS[4] = {"NN1", "NN2", "NN3", "NN4"};
     auto mm = [](double v) {
@@ -247,9 +296,12 @@ std::string balanceSheet(const std::vector<BalanceRow>& rows) {
         std::snprintf(b, sizeof b, "%.2f", v);
         return std::string(std::string_view(b) == "-0.00" ? "0.00" : b);
     };
-    for (const BalanceRow& b : rows) {
+    balance.eachRow(first, last, [&](const BalanceRow& b) {
         Row r(n++);
-        r.num(b.year);
+        // "1950" a number, as summary --format csv reads in pandas; "1950/51" text.
+        if (b.year.find('/') == std::string::npos) r.num(b.year);
+        else r.text(b.year, false);
+        if (byMonth) r.num(std::to_string(b.month));
         r.num(serial(b.from), DATE);
         r.num(serial(b.to), DATE);
         r.text(TANKS[b.tank - 1], false);
@@ -264,11 +316,16 @@ std::string balanceSheet(const std::vector<BalanceRow>& rows) {
         r.num(std::to_string(b.runs));
         r.num(std::to_string(b.pumped));
         s += r.done();
-    }
-    return s + SHEET_END;
+        if (s.size() >= 65536) {
+            sink(s);
+            s.clear();
+        }
+    });
+    sink(s + SHEET_END);
 }
 
-const char* const SHEETS[3] = {"Days", "Columns", "Water balance"};
+const char* const SHEETS[] = {"Days", "Columns", "Water balance", "Balance by month", "Balance by hydrological year"};
+constexpr int SHEET_COUNT = 5;
 
 std::string contentTypes() {
     std::string s = std::string(XML) +
@@ -277,7 +334,7 @@ std::string contentTypes() {
                     "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
                     "<Override PartName=\"/xl/workbook.xml\" "
                     "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
-    for (int i = 1; i <= 3; ++i)
+    for (int i = 1; i <= SHEET_COUNT; ++i)
         s += "<Override PartName=\"/xl/worksheets/sheet" + std::to_string(i) +
              ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
     s += "<Override PartName=\"/xl/styles.xml\" "
@@ -324,7 +381,7 @@ std::string appProps() {
 std::string workbook() {
     std::string s = std::string(XML) + "<workbook xmlns=\"" + MAIN + "\" xmlns:r=\"" + RELS +
                     "\"><bookViews><workbookView activeTab=\"0\"/></bookViews><sheets>";
-    for (int i = 1; i <= 3; ++i)
+    for (int i = 1; i <= SHEET_COUNT; ++i)
         s += std::string("<sheet name=\"") + SHEETS[i - 1] + "\" sheetId=\"" + std::to_string(i) + "\" r:id=\"rId" +
              std::to_string(i) + "\"/>";
     return s + "</sheets></workbook>";
@@ -332,11 +389,12 @@ std::string workbook() {
 
 std::string workbookRels() {
     std::string s = std::string(XML) + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    for (int i = 1; i <= 3; ++i)
+    for (int i = 1; i <= SHEET_COUNT; ++i)
         s += "<Relationship Id=\"rId" + std::to_string(i) +
              "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
              "Target=\"worksheets/sheet" + std::to_string(i) + ".xml\"/>";
-    s += "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+    s += "<Relationship Id=\"rId" + std::to_string(SHEET_COUNT + 1) +
+         "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
          "Target=\"styles.xml\"/>";
     return s + "</Relationships>";
 }
@@ -367,23 +425,27 @@ void le(std::string& s, uint32_t v, int bytes) {
 
 struct Entry {
     std::string name;
-    uint32_t crc = 0, size = 0, offset = 0;
+    uint32_t crc = 0, packed = 0, size = 0, offset = 0;
+    // Its sizes and CRC follow its data (the days sheet, deflated as it is read).
+    bool described = false;
 };
 
-// A stored entry's header; the same fixed time (1 January 1980, 00:00) on
-// every entry, so the bytes never depend on when they were written.
+// An entry's header, deflated; the same fixed time (1 January 1980, 00:00)
+// on every entry, so the bytes never depend on when they were written. A
+// local header of an entry whose sizes follow it holds zeros for them.
 std::string header(const Entry& e, bool central) {
+    const bool later = e.described && !central;
     std::string h;
     le(h, central ? 0x02014b50u : 0x04034b50u, 4);
-    if (central) le(h, 20, 2);  // made by: version 2.0, MS-DOS attributes
-    le(h, 20, 2);               // needed to extract
-    le(h, 0x0800, 2);           // names are UTF-8
-    le(h, 0, 2);                // stored
-    le(h, 0, 2);                // time
-    le(h, 0x21, 2);             // date: 1980-01-01
-    le(h, e.crc, 4);
-    le(h, e.size, 4);
-    le(h, e.size, 4);
+    if (central) le(h, 20, 2);     // made by: version 2.0, MS-DOS attributes
+    le(h, 20, 2);                  // needed to extract: deflate
+    le(h, e.described ? 0x0808 : 0x0800, 2);  // names are UTF-8; sizes after the data
+    le(h, 8, 2);                   // deflated
+    le(h, 0, 2);                   // time
+    le(h, 0x21, 2);                // date: 1980-01-01
+    le(h, later ? 0 : e.crc, 4);
+    le(h, later ? 0 : e.packed, 4);
+    le(h, later ? 0 : e.size, 4);
     le(h, static_cast<uint32_t>(e.name.size()), 2);
     le(h, 0, 2);  // extra
     if (central) {
@@ -396,31 +458,63 @@ std::string header(const Entry& e, bool central) {
     return h + e.name;
 }
 
+constexpr uint64_t ZIP_LIMIT = 0xFFFFFFFFu;
+
 class Zip {
 public:
     explicit Zip(platform::OutFile& out) : out_(out) {}
+    // A whole part, deflated in memory.
     bool add(const std::string& name, const std::string& data) {
-        Entry e{name, crc32(0, data.data(), data.size()), static_cast<uint32_t>(data.size()), 0};
-        if (!begin(e, data.size())) return false;
-        out_.write(data);
-        offset_ += data.size();
-        return true;
-    }
-    // An entry whose size and CRC are known before its bytes come.
-    bool begin(Entry e, uint64_t size) {
-        e.offset = static_cast<uint32_t>(offset_);
+        const std::string packed = platform::deflate(data, platform::Deflater::Codes::Blocks);
+        Entry e{name, platform::crc32(data), static_cast<uint32_t>(packed.size()), static_cast<uint32_t>(data.size()),
+                static_cast<uint32_t>(offset_), false};
         const std::string h = header(e, false);
-        if (offset_ + h.size() + size > 0xFFFFFFFFu) return false;
+        if (offset_ + h.size() + packed.size() > ZIP_LIMIT) return false;
         out_.write(h);
-        offset_ += h.size();
+        out_.write(packed);
+        offset_ += h.size() + packed.size();
         entries_.push_back(e);
         return true;
     }
-    void wrote(uint64_t n) { offset_ += n; }
+    // A part written as it comes: begin, the pieces, end.
+    bool begin(const std::string& name) {
+        current_ = Entry{name, 0, 0, 0, static_cast<uint32_t>(offset_), true};
+        const std::string h = header(current_, false);
+        out_.write(h);
+        offset_ += h.size();
+        size_ = packed_ = 0;
+        deflater_ = std::make_unique<platform::Deflater>(platform::Deflater::Codes::Blocks, [this](std::string_view b) {
+            out_.write(b.data(), b.size());
+            packed_ += b.size();
+        });
+        return offset_ <= ZIP_LIMIT;
+    }
+    void piece(std::string_view s) {
+        current_.crc = platform::crc32(s, current_.crc);
+        size_ += s.size();
+        deflater_->add(s);
+    }
+    bool end() {
+        deflater_->finish();
+        deflater_.reset();
+        offset_ += packed_;
+        if (size_ > ZIP_LIMIT || packed_ > ZIP_LIMIT) return false;
+        current_.size = static_cast<uint32_t>(size_);
+        current_.packed = static_cast<uint32_t>(packed_);
+        std::string d;
+        le(d, 0x08074b50u, 4);
+        le(d, current_.crc, 4);
+        le(d, current_.packed, 4);
+        le(d, current_.size, 4);
+        out_.write(d);
+        offset_ += d.size();
+        entries_.push_back(current_);
+        return offset_ <= ZIP_LIMIT;
+    }
     bool finish() {
         std::string cd;
         for (const Entry& e : entries_) cd += header(e, true);
-        if (offset_ + cd.size() > 0xFFFFFFFFu) return false;
+        if (offset_ + cd.size() > ZIP_LIMIT) return false;
         std::string end;
         le(end, 0x06054b50u, 4);
         le(end, 0, 2);
@@ -438,61 +532,34 @@ private:
     platform::OutFile& out_;
     std::vector<Entry> entries_;
     uint64_t offset_ = 0;
+    Entry current_;
+    uint64_t size_ = 0, packed_ = 0;
+    std::unique_ptr<platform::Deflater> deflater_;
 };
-
-// One reading of the days sheet: its CRC and size, and the first and last
-// record it holds; each piece is also written to out when one is given.
-struct SheetReading {
-    uint32_t crc = 0;
-    uint64_t size = 0;
-    long first = 0, last = -1;
-};
-
-bool readDaysSheet(ObsReader& f, ExportFacts& facts, SpreadFacts& spread, Balance& balance, SheetReading& r,
-                   platform::OutFile* out) {
-    return daysSheet(f, facts, spread, balance, r.first, r.last, [&](const std::string& s) {
-        r.crc = crc32(r.crc, s.data(), s.size());
-        r.size += s.size();
-        if (out) out->write(s);
-    });
-}
 
 }  // namespace
 
-bool writeXlsx(ObsReader& f, platform::OutFile& out, ExportFacts& facts, SpreadFacts& spread, std::string& why) {
-    // First reading: the days sheet's size and CRC, and the yearly balance.
-    SummaryOptions so;
-    Balance balance(so);
-    SheetReading one;
-    if (!readDaysSheet(f, facts, spread, balance, one, nullptr)) return why = f.error(), false;
-    const std::vector<BalanceRow> rows = balance.rows(one.first, one.last);
-    const uint64_t size = one.size;
-
+bool writeXlsx(ObsReader& f, const XlsxOptions& x, platform::OutFile& out, ExportFacts& facts, SpreadFacts& spread,
+               std::string& why) {
+    const std::string tooLarge = "the workbook would pass the 4 GB a zip holds without its 64-bit extension";
     Zip zip(out);
-    const Entry days{"xl/worksheets/sheet1.xml", one.crc, static_cast<uint32_t>(size), 0};
-    const bool fits = size < 0xFFFFFFFFu && zip.add("[Content_Types].xml", contentTypes()) &&
-                      zip.add("_rels/.rels", packageRels()) && zip.add("docProps/core.xml", coreProps(f.name())) &&
-                      zip.add("docProps/app.xml", appProps()) && zip.add("xl/workbook.xml", workbook()) &&
-                      zip.add("xl/_rels/workbook.xml.rels", workbookRels()) && zip.add("xl/styles.xml", styles()) &&
-                      zip.begin(days, size);
-    if (!fits) return why = "the days sheet would pass the 4 GB a zip holds without its 64-bit extension", false;
-
-    // Second reading: the same bytes, written.
-    ObsReader again;
-    if (!again.open(f.name(), why)) return false;
-    if (!(again.id() == f.id()) || again.size() != f.size())
-        return why = "cannot read " + f.name() + ": it changed while it was read", false;
-    Balance unused(so);
-    ExportFacts facts2;
-    SpreadFacts spread2;
-    SheetReading two;
-    if (!readDaysSheet(again, facts2, spread2, unused, two, &out)) return why = again.error(), false;
-    if (two.crc != one.crc || two.size != one.size)
-        return why = "cannot read " + f.name() + ": it changed while it was read", false;
-    zip.wrote(two.size);
-    if (!zip.add("xl/worksheets/sheet2.xml", columnsSheet()) || !zip.add("xl/worksheets/sheet3.xml", balanceSheet(rows)) ||
-        !zip.finish())
-        return why = "the workbook would pass the 4 GB a zip holds without its 64-bit extension", false;
+    const bool fits = zip.add("[Content_Types].xml", contentTypes()) && zip.add("_rels/.rels", packageRels()) &&
+                      zip.add("docProps/core.xml", coreProps(f.name())) && zip.add("docProps/app.xml", appProps()) &&
+                      zip.add("xl/workbook.xml", workbook()) && zip.add("xl/_rels/workbook.xml.rels", workbookRels()) &&
+                      zip.add("xl/styles.xml", styles()) && zip.begin("xl/worksheets/sheet1.xml");
+    if (!fits) return why = tooLarge, false;
+    Balances balances;
+    long first = 0, last = -1;
+    const bool read = daysSheet(f, x, facts, spread, balances, first, last, [&](const std::string& s) { zip.piece(s); });
+    if (!read) return why = f.error(), false;
+    if (!zip.end() || !zip.add("xl/worksheets/sheet2.xml", columnsSheet(x))) return why = tooLarge, false;
+    const Balance* sheets[3] = {&balances.byYear, &balances.byMonth, &balances.byHydrologicalYear};
+    for (int k = 0; k < 3; ++k) {
+        if (!zip.begin("xl/worksheets/sheet" + std::to_string(k + 3) + ".xml")) return why = tooLarge, false;
+        balanceSheet(*sheets[k], first, last, k == 1, [&](const std::string& s) { zip.piece(s); });
+        if (!zip.end()) return why = tooLarge, false;
+    }
+    if (!zip.finish()) return why = tooLarge, false;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "data_common.h"
 #include "data_export.h"
 #include "data_options.h"
+#include "data_site.h"
 #include "data_xlsx.h"
 #include "platform/printable.h"
 #include "sha256.h"
@@ -35,12 +37,14 @@ const char* const TOOL_HELP =
     "  check [--max N] [--format text|json|csv] [FILE]\n"
     "                           report what the viewer would show wrongly or not at all\n"
     "  csv [-o OUT] [--format wide|long] [--dammed spread] [--meta JSON] [--crlf]\n"
-    "      [FILE]\n"
+    "      [--level-unit cm|m] [--site FILE] [FILE]\n"
     "                           one CSV row a day (or a value), units in the header,\n"
     "                           gaps as empty cells, a JSON sidecar describing it\n"
     "  xlsx -o OUT.xlsx [FILE]  a workbook for Excel: the days, their columns, the\n"
-    "                           water balance per year\n"
+    "                           water balance by year, by month, by hydrological year\n"
     "  netcdf -o OUT.nc [FILE]  a CF-1.8 netCDF-4 file of the days, for xarray and the like\n"
+    "                           (csv, xlsx and netcdf: --level-unit m for levels in\n"
+    "                           m NAP, --site FILE for positions, ground levels, screens)\n"
     "  summary [--format text|csv|json] [--year calendar|hydrological]\n"
     "          [--by month] [FILE]\n"
     "                           the water balance per year and tank, and the readings\n"
@@ -97,7 +101,7 @@ const char* const CHECK_HELP =
 
 const char* const CSV_HELP =
     "usage: torvelin-data csv [-o OUT] [--format wide|long] [--meta JSON | --no-meta]\n"
-    "                         [--crlf] [FILE]\n"
+    "                         [--crlf] [--level-unit cm|m] [--site FILE] [FILE]\n"
     "\n"
     "Writes one CSV row a day (RFC 4180, UTF-8, LF line ends) with a header row:\n"
     "record (the record number from 0: its 96 bytes start at byte 96 x record),\n"
@@ -106,7 +110,7 @@ const char* const CSV_HELP =
     "9 no observation) and four columns decoded from it, \"NNk pumped\", \"NNk dammed\",\n"
     "\"NNk supplemented\", \"NNk missing\" (true or false), the piezometers in the\n"
     "tanks as read, piezometers A, B, C and dune wells W116, W194 in cm relative to\n"
-    "NAP, and the two Q columns as they stand.\n"
+    "NAP (m with --level-unit m), and the two Q columns as they stand.\n"
     "\n"
     "On a dammed day the recorded drain is not the day's drain: the water held behind\n"
     "the tap appears on a later day; the dammed column stands beside every such\n"
@@ -148,6 +152,12 @@ const char* const CSV_HELP =
     "  --attr NAME=VALUE  an attribute for the sidecar's \"attributes\" (repeatable):\n"
     "            institution, license, references, source, ...\n"
     "  --crlf    CRLF line ends instead of LF\n"
+    "  --level-unit m  the levels of PbA, PbB, PbC, W116 and W194 in m NAP: the\n"
+    "            recorded cm / 100 exactly (598 is 5.98), \"[m NAP]\" in the header;\n"
+    "            cm (the default) as recorded\n"    "  --site FILE  the station's name and position and each well's position,\n"
+    "            ground level and screen (a small JSON file, see torvelin-data(1))\n"
+    "            in the sidecar's \"site\", levels in the CSV's unit; a file that is\n"
+    "            not such a description is refused (status 2, nothing written)\n"
     "  --meta JSON  write a JSON sidecar: every column's name, long name, unit, raw\n"
     "            unit in the file, vertical datum, flag meanings; the source file's\n"
     "            name, size, record count, first and last date and SHA-256; the\n"
@@ -165,22 +175,26 @@ const char* const CSV_HELP =
     "cannot be read or an output cannot be written.\n";
 
 const char* const NETCDF_HELP =
-    "usage: torvelin-data netcdf -o OUT.nc [FILE]\n"
+    "usage: torvelin-data netcdf -o OUT.nc [--attr NAME=VALUE] [--station-lat DEG\n"
+    "                            --station-lon DEG] [--level-unit cm|m] [--site FILE]\n"
+    "                            [FILE]\n"
     "\n"
-    "Writes the days as a CF-1.8 netCDF-4 file (classic model): a time coordinate in\n"
-    "days since 1941-06-01 (standard calendar), record (the record number), and a\n"
+    "Writes the days as a CF-1.8 netCDF-4 file: a time coordinate in days since\n"
+    "1941-06-01 (standard calendar), record (the record number), and a\n"
     "variable of doubles in real units per series: rain (mm, standard name\n"
     "lwe_thickness_of_precipitation_amount), NN1..NN4 (drain, mm), Pb1..Pb4 (as\n"
-    "read), PbA, PbB, PbC, W116, W194 (cm, vertical_datum NAP, epsg 5709). Gaps\n"
-    "(not read, blank, not a number) hold _FillValue. Flags are byte variables:\n"
-    "rain_flag, NN1_flag..NN4_flag (flag_values 0..9 with flag_meanings); a\n"
-    "blank flag is 0, one that is not a digit _FillValue. date_status is 1 where\n"
+    "read), PbA, PbB, PbC, W116, W194 (cm, vertical_datum NAP, epsg EPSG:5709).\n"
+    "Gaps (not read, blank, not a number) hold _FillValue. Flags are byte\n"
+    "variables without a fill value, so they stay integers in xarray: rain_flag,\n"
+    "NN1_flag..NN4_flag (flag_values -1..9 with flag_meanings); a blank flag is\n"
+    "0, one that is not a digit -1 (not_a_digit). date_status is 1 where\n"
     "the recorded date is not a day or not in its place (as csv decides): time is\n"
     "then counted on from the last good date by the records in between. Global\n"
-    "attributes name the station, the source file's name, size and SHA-256, and\n"
+    "attributes name the station, the source file's name, size (an int64) and\n"
+    "SHA-256, and\n"
     "the tool's version. NN1_spread..NN4_spread hold the drain with each dammed\n"
     "run spread over its days (as csv --dammed spread); time_bnds the day each\n"
-    "daily sum covers.\n"
+    "daily sum covers (the hour of the reading is not recorded: whole days).\n"
     "\n"
     "  -o OUT.nc  required; written by the rules of csv -o (see csv --help)\n"
     "  --attr NAME=VALUE  a global attribute (repeatable), replacing the tool's\n"
@@ -189,6 +203,14 @@ const char* const NETCDF_HELP =
     "            (one beyond a double's range, as 1e999, stays text)\n"
     "  --station-lat DEG --station-lon DEG  the station's position: the file\n"
     "            becomes a CF timeSeries with lat, lon and a station variable\n"
+    "  --level-unit m  the levels of PbA, PbB, PbC, W116 and W194 in m NAP: the\n"
+    "            recorded cm / 100 exactly (598 is 5.98), units \"m\";\n"
+    "            cm (the default) as recorded\n"    "  --site FILE  the station's name and position and each well's position,\n"
+    "            ground level and screen (a small JSON file, see torvelin-data(1)):\n"
+    "            the station's lat and lon as --station-lat/--station-lon (give\n"
+    "            them once), its x and y in RD New as x, y and crs; each well's as\n"
+    "            attributes of its variable (x, y, lat, lon, ground_level,\n"
+    "            screen_top, screen_bottom, levels in the variable's units)\n"
     "\n"
     "The whole file is made in memory (at most about 200 bytes a record) and then\n"
     "written; when memory runs out it says so (status 2) and writes nothing.\n"
@@ -228,8 +250,9 @@ const char* const SUMMARY_HELP =
     "(see csv --dammed spread), the dammed runs that begin in the period and the\n"
     "days the well was pumped. Each record counts on the day of its place (as csv\n"
     "places it): a date that is not a day or not in its place is a fault.\n"
-    "Text also gives the readings of each series per calendar year and two\n"
-    "year x month grids of the days with piezometer and dune-well readings.\n"
+    "Text also gives the readings of each series per year and two year x month\n"
+    "grids of the days with piezometer and dune-well readings, by the same years\n"
+    "as the balance (--year, --year-start).\n"
     "\n"
     "  --format csv   one row a period and tank: year,[month,]from,to,tank,days,\n"
     "            present,missing,complete,partial,rain [mm],drain [mm],\n"
@@ -244,21 +267,30 @@ const char* const SUMMARY_HELP =
     "be read.\n";
 
 const char* const XLSX_HELP =
-    "usage: torvelin-data xlsx -o OUT.xlsx [FILE]\n"
+    "usage: torvelin-data xlsx -o OUT.xlsx [--level-unit cm|m] [--site FILE] [FILE]\n"
     "\n"
     "Writes a workbook (Office Open XML) that Excel, LibreOffice and pandas open\n"
     "in any language: numbers and dates are stored as numbers, never as text, so a\n"
-    "decimal comma and a ';' list separator change nothing. Three sheets:\n"
+    "decimal comma and a ';' list separator change nothing. Five sheets:\n"
     "  Days           a row a day, the columns of csv --dammed spread: dates as\n"
     "                 dates, values as numbers in their units (in the header), an\n"
     "                 empty cell for a gap, flags as whole numbers, the decoded\n"
     "                 flags as TRUE/FALSE; the header row stays in view\n"
     "  Columns        what every column holds (as the CSV's sidecar says it)\n"
     "  Water balance  per calendar year and tank, as summary --format csv\n"
-    "The file is read twice; the bytes are the same on every system and run.\n"
+    "  Balance by month  per month and tank, as summary --by month --format csv\n"
+    "  Balance by hydrological year  per year from 1 April and tank, as summary\n"
+    "                 --year hydrological --format csv\n"
+    "Its parts are deflated by the tool's own deflate: the bytes are the same on\n"
+    "every system and run. The file is read once.\n"
     "A sheet holds at most 1,048,575 days.\n"
     "\n"
     "  -o OUT.xlsx  required; written by the rules of csv -o (see csv --help)\n"
+    "  --level-unit m  the levels of PbA, PbB, PbC, W116 and W194 in m NAP: the\n"
+    "            recorded cm / 100 exactly (598 is 5.98), \"[m NAP]\" in the header;\n"
+    "            cm (the default) as recorded\n"    "  --site FILE  the station's name and position and each well's position,\n"
+    "            ground level and screen (a small JSON file, see torvelin-data(1))\n"
+    "            in the Columns sheet, beside each well's column\n"
     "\n"
     "Status as csv.\n";
 
@@ -358,6 +390,19 @@ struct Job {
     }
     bool open() { return open(outName(), out, true); }
 
+    // Reads --site FILE, when given, before anything is written; false, with
+    // the message given (status 2), when it cannot be read or is not a site
+    // description.
+    bool site() {
+        tvdata::ExtraOptions& x = o.extra;
+        if (!x.hasSite) return true;
+        auto site = std::make_shared<tvdata::Site>();
+        std::string why;
+        if (!tvdata::readSite(x.siteFile, *site, why)) return fail(why), false;
+        x.site = site;
+        return true;
+    }
+
     // Puts the output in place; false, with the message given, when any of it failed.
     bool finish() {
         std::string why;
@@ -396,6 +441,9 @@ int runCsv(Job& job) {
     Options& o = job.o;
     o.csv.spread = o.extra.spread;
     o.csv.attrs = o.extra.attrs;
+    if (!job.site()) return job.status;
+    o.csv.levelUnit = o.extra.levelUnit;
+    o.csv.site = o.extra.site;
     if (!job.load() || !job.open()) return job.status;
     // The sidecar: --meta, else OUT.json beside a file that -o replaces.
     const std::string meta = o.noMeta ? "" : o.hasMeta ? o.meta : o.hasOut && job.out.replaces() ? o.out + ".json" : "";
@@ -429,6 +477,11 @@ int runCsv(Job& job) {
 int runNetcdf(Job& job) {
     if (!tvdata::haveNetcdf()) return job.fail(tvdata::noNetcdf());
     if (!job.o.hasOut) return job.usage("-o FILE.nc is required");
+    if (!job.site()) return job.status;
+    const tvdata::ExtraOptions& x = job.o.extra;
+    if (x.hasLat && x.site && x.site->station.lat.given)
+        return job.usage("the station's position is given twice: by --station-lat/--station-lon and by the "
+                         "site file's station lat and lon (give one)");
     if (!job.load() || !job.open()) return job.status;
     tvdata::ExportFacts facts;
     tvdata::SpreadFacts spread;
@@ -470,7 +523,7 @@ int runSummary(Job& job) {
 
 int runXlsx(Job& job) {
     if (!job.o.hasOut) return job.usage("-o FILE.xlsx is required");
-    if (!job.load()) return job.status;
+    if (!job.site() || !job.load()) return job.status;
     const long long records = job.in.size() / UNTLYSI0::RECLEN;
     if (records > tvdata::XLSX_MAX_DAYS)
         return job.fail(job.in.name() + " holds " + tvdata::thousands(records) + " records; a sheet holds at most " +
@@ -479,7 +532,8 @@ int runXlsx(Job& job) {
     tvdata::ExportFacts facts;
     tvdata::SpreadFacts spread;
     std::string why;
-    if (!tvdata::writeXlsx(job.in, job.out, facts, spread, why)) return job.abandon(why);
+    const tvdata::XlsxOptions options{job.o.extra.levelUnit, job.o.extra.site};
+    if (!tvdata::writeXlsx(job.in, options, job.out, facts, spread, why)) return job.abandon(why);
     if (!job.finish()) return job.status;
     return told(facts, tvdata::exportReport("xlsx", facts, job.in.name()), tvdata::spreadReport("xlsx", spread));
 }
@@ -498,9 +552,10 @@ const std::vector<Command>& commands() {
     using namespace tvdata;
     static const std::vector<Command> table = {
         {"check", {&MAX, &CHECK_FORMAT}, true, CHECK_HELP, runCheck},
-        {"csv", {&OUTPUT, &CSV_FORMAT, &DAMMED, &ATTR, &META, &NO_META, &CRLF}, true, CSV_HELP, runCsv},
-        {"xlsx", {&OUTPUT}, true, XLSX_HELP, runXlsx},
-        {"netcdf", {&OUTPUT, &ATTR, &STATION_LAT, &STATION_LON}, true, NETCDF_HELP, runNetcdf},
+        {"csv", {&OUTPUT, &CSV_FORMAT, &DAMMED, &ATTR, &META, &NO_META, &CRLF, &LEVEL_UNIT, &SITE}, true, CSV_HELP,
+         runCsv},
+        {"xlsx", {&OUTPUT, &LEVEL_UNIT, &SITE}, true, XLSX_HELP, runXlsx},
+        {"netcdf", {&OUTPUT, &ATTR, &STATION_LAT, &STATION_LON, &LEVEL_UNIT, &SITE}, true, NETCDF_HELP, runNetcdf},
         {"summary", {&OUTPUT, &SUMMARY_FORMAT, &YEAR, &YEAR_START, &BY}, true, SUMMARY_HELP, runSummary},
         {"sample", {&OUTPUT, &FORCE}, false, SAMPLE_HELP, runSample},
         {"repair", {&OUTPUT, &MAX}, true, REPAIR_HELP, runRepair},
