@@ -369,6 +369,43 @@ def check_dates(driver, base, snap_bin, work):
         if browser.waits(driver) != 1:
             raise Failure("?%s: the program moved (%d waits)" % (query, browser.waits(driver)))
         same_pixels("?" + query, first, browser.canvas_rgba(driver))
+    # Words of the address the viewer's command line refuses: refused in its
+    # words (the address's names), nothing moves. A word that would be a
+    # number to a number parser, or a key of an object, is not a view or a
+    # language; "+" in an address is a space.
+    for query, said in (
+            ("date=1941-06-10&view=1.5", "?view= takes 1 or 2"),
+            ("date=1941-06-10&view=0x2", "?view= takes 1 or 2"),
+            ("date=1941-06-10&view=%2B2", "?view= takes 1 or 2"),
+            ("date=1941-06-10&view=+2", "?view= takes 1 or 2"),
+            ("date=1941-06-10&view=2e0", "?view= takes 1 or 2"),
+            ("date=1941-06-10&view=1%002", "?view= takes 1 or 2"),
+            ("date=1941-06-10&language=__proto__", "?language= takes nl, en or de"),
+            ("date=1941-06-10&language=constructor", "?language= takes nl, en or de"),
+            ("date=1941-06-10&language=toString", "?language= takes nl, en or de"),
+            ("date=1941-06-10&language=EN", "?language= takes nl, en or de"),
+            ("date=1941-06-10&view=1&view=2", "?view= given twice"),
+            ("language=en", "?screen=, ?view= and ?language= go with ?date="),
+            ("date=", "the date takes a real day as YYYY-MM-DD, not ''"),
+            ("date=1941-06-10&screen=__proto__",
+             "the screen is listing, operation, balance, piezometers or wells, not '__proto__'"),
+            ("date=1941-06-10%0A&screen=wells", "the date takes a real day as YYYY-MM-DD, not '1941-06-10\\x0A'")):
+        open_page(driver, base + "index.html?data=year.vss&" + query)
+        browser.wait_until(driver, lambda d: browser.dataset(d, "jump"))
+        if browser.dataset(driver, "jump") != said or driver.find_element("id", "message").text != said:
+            raise Failure("?%s: the page says '%s', not '%s'" % (query, browser.dataset(driver, "jump"), said))
+        time.sleep(0.1)
+        if browser.waits(driver) != 1:
+            raise Failure("?%s: the program moved (%d waits)" % (query, browser.waits(driver)))
+        same_pixels("?" + query, first, browser.canvas_rgba(driver))
+    # The words the command line takes, empty ones too (the defaults).
+    for query, screen_name, date, view, language in (
+            ("date=1941-12-24&screen=&view=&language=", "listing", "1941-12-24", 1, "nl"),
+            ("date=1942-01-15&screen=operation&view=2&language=de", "operation", "1942-01-15", 2, "de")):
+        want = snap_date(snap_bin, FILES["year.vss"], work, screen_name, date, view, language)
+        open_page(driver, base + "index.html?data=year.vss&" + query)
+        browser.wait_until(driver, lambda d: browser.waits(d) >= 2)
+        same_pixels("?" + query, want, browser.canvas_rgba(driver))
     # A short file: the bar's steps reach few days.
     open_page(driver, base + "index.html?data=exponents.vss&date=1949-08-23")
     browser.wait_until(driver, lambda d: browser.dataset(d, "jump"))
