@@ -83,10 +83,13 @@ private:
 extern "C" {
 
 // Runs the program once, from the observation file TORVELIN.VSs in the
-// current folder, and tells the page how it ended.
-EMSCRIPTEN_KEEPALIVE int web_run() {
+// current folder, and tells the page how it ended. `name` is the file's name
+// as the user knows it (the file picked, the ?data= name): the program's
+// messages name it so.
+EMSCRIPTEN_KEEPALIVE int web_run(const char* name) {
     stopRequested = false;
     typist.clear();
+    platform::setObservationFile("TORVELIN.VSs", name);
     // The page says itself which file it tried and what to do about it.
     platform::setMissingFileAdvice("");
     static WebDisplay display;
