@@ -50,6 +50,8 @@ constexpr int32_t MAXRECORDS = 2'000'000'000;
 const std::string& NAAM() { return platform::program::observationFile(); }
 
 std::string BESTAND() {
+    const std::string& GETOOND = platform::program::observationFileShown();
+    if (!GETOOND.empty()) return "observation file " + GETOOND;
     if (NAAM() == FILENAAM) return std::string("observation file ") + FILENAAM + " in " + MAP();
     return "observation file " + NAAM();
 }

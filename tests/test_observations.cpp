@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "UNTLYSI0.h"
+#include "platform/frontend.h"
 #include "number_cases.h"
 #include "support.h"
 
@@ -273,6 +274,39 @@ TEST(ObservationErrors, FileRemovedBeforeTheListing) {
                          "(make run opens the bundled sample)\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.frames.size(), 2u);
+}
+
+// A front end that keeps the file's bytes where their path means nothing to
+// the user (the page: a file picked on the device, written into its own
+// memory as TORVELIN.VSs) names the file in messages by the name it had.
+TEST(ObservationErrors, FileNamedAsTheUserKnowsIt) {
+    struct Case {
+        const char* shown;
+        std::string bytes;
+        std::string said;
+    } cases[] = {
+        {"my record.vss", std::string(95, '1'), "observation file my record.vss holds no complete 96-byte record"},
+        // The default's name too: no folder after it, which would be the page's own.
+        {"TORVELIN.VSs", "", "observation file TORVELIN.VSs holds no complete 96-byte record"},
+        // A name with a line end in it stays on one line.
+        {"two\nlines.vss", "", "observation file two\\x0Alines.vss holds no complete 96-byte record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        tv::TempDir dir;
+        tv::writeObservations(dir.path(), {}, c.bytes);
+        platform::setObservationFile("TORVELIN.VSs", c.shown);
+        const tv::Run r = tv::run(dir.path(), "enter enter");
+        platform::setObservationFile("");
+        EXPECT_EQ(r.err, "torvelin: " + c.said + "\n");
+        EXPECT_EQ(r.status, 1);
+    }
+    // Set again without a name shown: the folder is said as before.
+    tv::TempDir dir;
+    tv::writeObservations(dir.path(), {});
+    const tv::Run r = tv::run(dir.path(), "enter enter");
+    EXPECT_EQ(r.err, "torvelin: observation file TORVELIN.VSs in " + fs::canonical(dir.path()).string() +
+                         " holds no complete 96-byte record\n");
 }
 
 }  // namespace

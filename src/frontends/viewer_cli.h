@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,52 @@ struct Args {
     route::Jump jump;
 };
 
+// The words of a day to open on, each as given or not given: the command
+// line's --date, --screen, --view and --language, the page's ?date=,
+// ?screen=, ?view= and ?language=. `twice` names one given twice.
+struct JumpWords {
+    std::optional<std::string> date, screen, view, language;
+    std::string twice;  // "date", "screen", "view" or "language"; "" when none
+};
+
+// How what is said names the words: "--view" or "?view=".
+enum class Naming { CommandLine, Address };
+
+inline std::string wordName(const char* word, Naming n) {
+    return n == Naming::CommandLine ? std::string("--") + word : std::string("?") + word + "=";
+}
+
+// Reads the words of a day to open on: true, with `jumping` when a date was
+// given and the jump in `j` (screen listing, view 1 and Dutch unless asked,
+// as an empty word asks too); false with what is wrong in `why`, said as the
+// command line says it. The view is exactly 1 or 2 and the language exactly
+// nl, en or de: no other spelling, no space, no sign.
+inline bool readJump(const JumpWords& w, Naming n, bool& jumping, route::Jump& j, std::string& why) {
+    jumping = false;
+    if (!w.twice.empty()) return why = wordName(w.twice.c_str(), n) + " given twice", false;
+    if (!w.date) {
+        if (!w.screen && !w.view && !w.language) return true;
+        why = wordName("screen", n) + ", " + wordName("view", n) + " and " + wordName("language", n) + " go with " +
+              wordName("date", n);
+        return false;
+    }
+    route::Jump r;
+    r.date = *w.date;
+    r.screen = w.screen && !w.screen->empty() ? *w.screen : "listing";
+    const std::string view = w.view.value_or(""), language = w.language.value_or("");
+    if (view.empty() || view == "1") r.view = 1;
+    else if (view == "2") r.view = 2;
+    else return why = wordName("view", n) + " takes 1 or 2", false;
+    if (language.empty() || language == "nl") r.language = 1;
+    else if (language == "en") r.language = 2;
+    else if (language == "de") r.language = 3;
+    else return why = wordName("language", n) + " takes nl, en or de", false;
+    if (!route::checkJump(r, why)) return false;
+    j = r;
+    jumping = true;
+    return true;
+}
+
 // Reads the arguments (UTF-8). -1 to go on, else the status to end with
 // after saying what was wrong (or the help or the version).
 inline int parse(const std::vector<std::string>& argv, Args& a) {
@@ -53,8 +100,7 @@ inline int parse(const std::vector<std::string>& argv, Args& a) {
         std::fprintf(stderr, "torvelin: %s (torvelin --help tells the options)\n", platform::printable(why).c_str());
         return 2;
     };
-    bool given[4] = {};
-    std::string view, language;
+    JumpWords w;
     for (size_t i = 0; i < argv.size(); ++i) {
         const std::string& o = argv[i];
         if (o == "--help" || o == "-h" || o == "/?") {
@@ -65,9 +111,10 @@ inline int parse(const std::vector<std::string>& argv, Args& a) {
             std::printf("%s\n", torvelin_version::line("torvelin").c_str());
             return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
         }
-        static const char* const OPTIONS[4] = {"--date", "--screen", "--view", "--language"};
+        static const char* const WORDS[4] = {"date", "screen", "view", "language"};
+        std::optional<std::string>* const VALUES[4] = {&w.date, &w.screen, &w.view, &w.language};
         int k = 0;
-        while (k < 4 && o != OPTIONS[k]) ++k;
+        while (k < 4 && o != wordName(WORDS[k], Naming::CommandLine)) ++k;
         if (k == 4) {
             if (o.size() > 1 && o[0] == '-' && o != "-") return bad("unknown option '" + o + "'");
             if (!a.file.empty()) return bad("one observation file, not '" + a.file + "' and '" + o + "'");
@@ -78,28 +125,15 @@ inline int parse(const std::vector<std::string>& argv, Args& a) {
             a.file = o;
             continue;
         }
-        if (given[k]) return bad(o + " given twice");
+        if (VALUES[k]->has_value()) {
+            w.twice = WORDS[k];
+            break;
+        }
         if (i + 1 >= argv.size()) return bad(o + " needs a value");
-        given[k] = true;
-        const std::string& v = argv[++i];
-        if (k == 0) a.jump.date = v;
-        if (k == 1) a.jump.screen = v;
-        if (k == 2) view = v;
-        if (k == 3) language = v;
+        *VALUES[k] = argv[++i];
     }
-    if (!given[0] && (given[1] || given[2] || given[3])) return bad("--screen, --view and --language go with --date");
-    if (!given[0]) return -1;
-    a.jumping = true;
-    if (view.empty() || view == "1") a.jump.view = 1;
-    else if (view == "2") a.jump.view = 2;
-    else return bad("--view takes 1 or 2");
-    if (language.empty() || language == "nl") a.jump.language = 1;
-    else if (language == "en") a.jump.language = 2;
-    else if (language == "de") a.jump.language = 3;
-    else return bad("--language takes nl, en or de");
-    if (a.jump.screen.empty()) a.jump.screen = "listing";
     std::string why;
-    if (!route::checkJump(a.jump, why)) return bad(why);
+    if (!readJump(w, Naming::CommandLine, a.jumping, a.jump, why)) return bad(why);
     return -1;
 }
 

@@ -14,11 +14,15 @@ Display* current = nullptr;
 bool closed = false;  // the current display closed since it was last opened
 Standing now;
 std::string fileName = "TORVELIN.VSs";
+std::string fileShown;  // "": messages name the file by fileName
 std::string fileAdvice = "start the viewer in the folder that holds TORVELIN.VSs (make run opens the bundled sample)";
 }  // namespace
 
 const Standing& standing() { return now; }
-void setObservationFile(std::string_view path) { fileName = path.empty() ? "TORVELIN.VSs" : std::string(path); }
+void setObservationFile(std::string_view path, std::string_view shown) {
+    fileName = path.empty() ? "TORVELIN.VSs" : std::string(path);
+    fileShown = shown;
+}
 void setMissingFileAdvice(std::string_view advice) { fileAdvice = advice; }
 
 namespace program {
@@ -28,6 +32,7 @@ void stand(const Standing& s) {
     now.waits = waits;
 }
 const std::string& observationFile() { return fileName; }
+const std::string& observationFileShown() { return fileShown; }
 const std::string& missingFileAdvice() { return fileAdvice; }
 }  // namespace program
 

@@ -84,7 +84,10 @@ const Standing& standing();
 // unless a front end names another before the run (torvelin FILE); and the
 // advice the program adds when that file is missing, in the words that
 // apply where the front end runs. Both last until they are set again.
-void setObservationFile(std::string_view path);
+// `shown`, when given, is the file's name in the program's messages where
+// its path means nothing to the user: the page keeps the bytes of the file
+// the user picked in its own memory, and names it by the name it had.
+void setObservationFile(std::string_view path, std::string_view shown = {});
 void setMissingFileAdvice(std::string_view advice);
 
 // The key buffer: 256 codes; a code typed while it is full is dropped.

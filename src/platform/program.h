@@ -11,8 +11,10 @@ namespace platform::program {
 // Records where the program stands, just before it waits for a key (the
 // count of waits is kept here).
 void stand(const Standing& now);
-// The name of the observation file to open, and the advice for a missing one.
+// The name of the observation file to open, the name messages give it
+// ("" when that is the same), and the advice for a missing one.
 const std::string& observationFile();
+const std::string& observationFileShown();
 const std::string& missingFileAdvice();
 
 }  // namespace platform::program

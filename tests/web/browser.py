@@ -32,9 +32,16 @@ def missing():
 
 class _Quiet(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+    slow = {}
 
     def log_message(self, *args):
         pass
+
+    def send_head(self):
+        wait = self.slow.get(self.path.split("?")[0].rsplit("/", 1)[-1])
+        if wait:
+            time.sleep(wait)
+        return super().send_head()
 
 
 class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
@@ -42,9 +49,12 @@ class _Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 
 @contextlib.contextmanager
-def serve(folder):
-    """Serves `folder` on 127.0.0.1 at a free port; gives the base URL."""
-    handler = functools.partial(_Quiet, directory=str(folder))
+def serve(folder, slow=None):
+    """Serves `folder` on 127.0.0.1 at a free port, as python3 -m http.server
+    does (Last-Modified, no Cache-Control); gives the base URL. `slow` maps
+    file names to the seconds their answers wait; it may change meanwhile."""
+    handler = functools.partial(type("_Served", (_Quiet,), {"slow": {} if slow is None else slow}),
+                                directory=str(folder))
     server = _Server(("127.0.0.1", 0), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()

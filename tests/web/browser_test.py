@@ -369,6 +369,43 @@ def check_dates(driver, base, snap_bin, work):
         if browser.waits(driver) != 1:
             raise Failure("?%s: the program moved (%d waits)" % (query, browser.waits(driver)))
         same_pixels("?" + query, first, browser.canvas_rgba(driver))
+    # Words of the address the viewer's command line refuses: refused in its
+    # words (the address's names), nothing moves. A word that would be a
+    # number to a number parser, or a key of an object, is not a view or a
+    # language; "+" in an address is a space.
+    for query, said in (
+            ("date=1941-06-10&view=1.5", "?view= takes 1 or 2"),
+            ("date=1941-06-10&view=0x2", "?view= takes 1 or 2"),
+            ("date=1941-06-10&view=%2B2", "?view= takes 1 or 2"),
+            ("date=1941-06-10&view=+2", "?view= takes 1 or 2"),
+            ("date=1941-06-10&view=2e0", "?view= takes 1 or 2"),
+            ("date=1941-06-10&view=1%002", "?view= takes 1 or 2"),
+            ("date=1941-06-10&language=__proto__", "?language= takes nl, en or de"),
+            ("date=1941-06-10&language=constructor", "?language= takes nl, en or de"),
+            ("date=1941-06-10&language=toString", "?language= takes nl, en or de"),
+            ("date=1941-06-10&language=EN", "?language= takes nl, en or de"),
+            ("date=1941-06-10&view=1&view=2", "?view= given twice"),
+            ("language=en", "?screen=, ?view= and ?language= go with ?date="),
+            ("date=", "the date takes a real day as YYYY-MM-DD, not ''"),
+            ("date=1941-06-10&screen=__proto__",
+             "the screen is listing, operation, balance, piezometers or wells, not '__proto__'"),
+            ("date=1941-06-10%0A&screen=wells", "the date takes a real day as YYYY-MM-DD, not '1941-06-10\\x0A'")):
+        open_page(driver, base + "index.html?data=year.vss&" + query)
+        browser.wait_until(driver, lambda d: browser.dataset(d, "jump"))
+        if browser.dataset(driver, "jump") != said or driver.find_element("id", "message").text != said:
+            raise Failure("?%s: the page says '%s', not '%s'" % (query, browser.dataset(driver, "jump"), said))
+        time.sleep(0.1)
+        if browser.waits(driver) != 1:
+            raise Failure("?%s: the program moved (%d waits)" % (query, browser.waits(driver)))
+        same_pixels("?" + query, first, browser.canvas_rgba(driver))
+    # The words the command line takes, empty ones too (the defaults).
+    for query, screen_name, date, view, language in (
+            ("date=1941-12-24&screen=&view=&language=", "listing", "1941-12-24", 1, "nl"),
+            ("date=1942-01-15&screen=operation&view=2&language=de", "operation", "1942-01-15", 2, "de")):
+        want = snap_date(snap_bin, FILES["year.vss"], work, screen_name, date, view, language)
+        open_page(driver, base + "index.html?data=year.vss&" + query)
+        browser.wait_until(driver, lambda d: browser.waits(d) >= 2)
+        same_pixels("?" + query, want, browser.canvas_rgba(driver))
     # A short file: the bar's steps reach few days.
     open_page(driver, base + "index.html?data=exponents.vss&date=1949-08-23")
     browser.wait_until(driver, lambda d: browser.dataset(d, "jump"))
@@ -448,6 +485,51 @@ def check_picker_and_restart(driver, base, snap_bin, work, paths):
         raise Failure("a file with no whole record: the page says '%s'" % shown)
     if not driver.find_element("id", "message").is_displayed():
         raise Failure("the program's message is not shown on the page")
+
+
+def check_file_names(driver, base, snap_bin, work, paths):
+    """Messages about a file name it as the user knows it: the file picked by
+    its own name, a ?data= file by the name asked; a file too large for the
+    browser's memory is said to be so, with its size, and the run in
+    progress goes on."""
+    tokens = ["enter"]
+    frames, _, _ = snap(snap_bin, FILES["five.vss"], tokens, work)
+    open_page(driver, base + "index.html?data=five.vss")
+    press(driver, "enter")
+    # 2.5 GB, holding nothing on the disk: the page refuses it before reading.
+    big = os.path.join(work, "big record.vss")
+    with open(big, "wb") as f:
+        f.truncate(2_500_000_000)
+    driver.find_element("id", "file").send_keys(big)
+    browser.wait_until(driver, lambda d: d.find_element("id", "message").text, timeout=10)
+    said = driver.find_element("id", "message").text
+    want = ("cannot open big record.vss: at 2.5 GB it is larger than the page can hold in the browser's memory "
+            "(2 GB at most)")
+    if not said.startswith(want) or "permission" in said:
+        raise Failure("a 2.5 GB file: the page says '%s'" % said)
+    time.sleep(0.2)
+    if browser.dataset(driver, "status") != "running" or browser.waits(driver) != 2:
+        raise Failure("a file too large stopped the run: status '%s', %d waits" % (
+            browser.dataset(driver, "status"), browser.waits(driver)))
+    same_pixels("after a file too large", frames[1][0], browser.canvas_rgba(driver))
+    press(driver, "enter")
+    # The program's own message names the file picked, whatever its name.
+    named = os.path.join(work, "picked")
+    os.makedirs(named, exist_ok=True)
+    with open(os.path.join(named, "TORVELIN.VSs"), "wb") as f:
+        f.write(FILES["partial.vss"])
+    for path, name in ((paths["partial.vss"], "partial.vss"), (os.path.join(named, "TORVELIN.VSs"), "TORVELIN.VSs")):
+        driver.execute_script("document.body.dataset.status = 'picking'")
+        driver.find_element("id", "file").send_keys(path)
+        browser.wait_until(driver, lambda d: browser.dataset(d, "status").startswith("ended"))
+        want = "torvelin: observation file %s holds no complete 96-byte record" % name
+        shown = driver.find_element("id", "message").text
+        if shown != want or browser.dataset(driver, "status") != "ended 1: " + want:
+            raise Failure("%s picked: the page says '%s', not '%s'" % (name, shown, want))
+    open_page(driver, base + "index.html?data=partial.vss")
+    want = "torvelin: observation file partial.vss holds no complete 96-byte record"
+    if driver.find_element("id", "message").text != want:
+        raise Failure("?data=partial.vss: the page says '%s'" % driver.find_element("id", "message").text)
 
 
 def check_typed_ahead(driver, base, snap_bin, work):
@@ -583,6 +665,8 @@ def main():
                       what, name, tokens, beeps[0] if beeps else 0)
             check("picked and dropped files restart the program; refused ones say why", check_picker_and_restart, driver, base,
                   args.snap, work, paths)
+            check("messages name a file as the user knows it; one too large is said so", check_file_names, driver,
+                  base, args.snap, work, paths)
             check("a key typed while the program draws is dropped", check_typed_ahead, driver, base, args.snap, work)
             check("mouse clicks and the wheel give the frames of their keys", check_pointer, driver, base, args.snap,
                   work, "mouse")

@@ -254,6 +254,153 @@ def check_offline(site, snap_bin, work):
         bt.same_pixels("offline, the menu", frames[1][0], browser.canvas_rgba(driver))
 
 
+def deploy(site, folder, build, days_old):
+    """Puts build `build` of the site into `folder`, every file dated
+    `days_old` days back, as a server's copy of a new build is: index.html and
+    page.js say which build they are, sw.js has a version of its own, and
+    mine.vss (a ?data= file) holds that build's days."""
+    os.makedirs(folder, exist_ok=True)
+    for name in os.listdir(site):
+        if os.path.isfile(os.path.join(site, name)):
+            shutil.copyfile(os.path.join(site, name), os.path.join(folder, name))
+
+    def edit(name, old, new):
+        path = os.path.join(folder, name)
+        with open(path) as f:
+            text = f.read()
+        if old not in text:
+            raise Failure("%s has no %r to mark the build in" % (name, old))
+        with open(path, "w") as f:
+            f.write(text.replace(old, new, 1))
+    edit("index.html", '<meta charset="utf-8">', '<meta charset="utf-8">\n<meta name="torvelin-build" content="%d">' % build)
+    with open(os.path.join(folder, "page.js"), "a") as f:
+        f.write("\nwindow.torvelinBuild = %d;\n" % build)
+    edit("sw.js", "const VERSION = '", "const VERSION = 'build%d-" % build)
+    with open(os.path.join(folder, "mine.vss"), "wb") as f:
+        f.write(update_days(build))
+    when = time.time() - days_old * 86400
+    for name in os.listdir(folder):
+        os.utime(os.path.join(folder, name), (when, when))
+
+
+def update_days(build):
+    return bt.filled(30, ["%4d" % (build * 100 + k) for k in range(7)], 500 * build)
+
+
+def shown_build(driver):
+    """The builds of the page and of its script, as [index.html, page.js]."""
+    return driver.execute_script("""const m = document.querySelector('meta[name="torvelin-build"]');
+        return [m ? Number(m.content) : null, window.torvelinBuild || null];""")
+
+
+def check_update(site, snap_bin, work):
+    """A returning visitor gets each new build, from a server that lets the
+    browser keep its files (Last-Modified, no Cache-Control): a page nobody
+    has used yet loads the new build by itself, once a tab session; a page in
+    use stays as it is and says that a reload brings it, which it does; a
+    ?data= file changed on the server shows too."""
+    import urllib.request
+    folder = os.path.join(work, "update")
+    slow = {}
+    listing = {}
+    for build in (2, 3, 4):
+        frames, _, _ = bt.snap(snap_bin, update_days(build), ["enter", "enter"], work)
+        listing[build] = frames[2][0]
+
+    def wait_build(driver, build, what):
+        try:
+            browser.wait_until(driver, lambda d: shown_build(d) == [build, build], timeout=30)
+        except TimeoutError:
+            raise Failure("%s: the page shows build %s (index.html, page.js), not %d" % (what, shown_build(driver),
+                                                                                       build))
+
+    def listing_of(driver, build, what):
+        bt.press(driver, "enter")
+        bt.press(driver, "enter")
+        bt.same_pixels("%s, the listing of mine.vss" % what, listing[build], browser.canvas_rgba(driver))
+
+    def waits_for_update(driver, what, why):
+        """Waits until the new build's worker has taken the page over; the
+        page must not load again meanwhile."""
+        since = driver.execute_script("return performance.timeOrigin")
+        try:
+            browser.wait_until(driver, lambda d: browser.dataset(d, "update") or
+                               d.execute_script("return performance.timeOrigin") != since, timeout=30)
+        except TimeoutError:
+            raise Failure("%s: the new build's worker did not take the page over" % what)
+        if driver.execute_script("return performance.timeOrigin") != since:
+            raise Failure("%s: the page loaded again by itself, %s" % (what, why))
+
+    deploy(site, folder, 1, 30)
+    with browser.serve(folder, slow) as base, browser.chromium() as driver:
+        with urllib.request.urlopen(base + "index.html") as r:
+            if not r.headers["Last-Modified"] or r.headers["Cache-Control"]:
+                raise Failure("the test's server sends Last-Modified %r, Cache-Control %r" % (
+                    r.headers["Last-Modified"], r.headers["Cache-Control"]))
+        page = base + "index.html?data=mine.vss"
+        bt.open_page(driver, page)
+        driver.set_script_timeout(30)
+        ok = driver.execute_async_script("""const done = arguments[arguments.length - 1];
+            navigator.serviceWorker.ready.then(function () {
+              if (navigator.serviceWorker.controller) return done(true);
+              navigator.serviceWorker.addEventListener('controllerchange', function () { done(true); });
+            }, function (e) { done('' + e); });""")
+        if ok is not True:
+            raise Failure("the service worker did not take the page: %s" % ok)
+        wait_build(driver, 1, "the first visit")
+        if browser.dataset(driver, "update"):
+            raise Failure("the first visit's worker counted as an update: %s" % browser.dataset(driver, "update"))
+
+        # Build 2. A reload as any visitor makes it: the page comes from the
+        # worker's cache (build 1); build 2's worker takes over, and the page,
+        # not yet used, loads again by itself.
+        deploy(site, folder, 2, 2)
+        driver.refresh()
+        wait_build(driver, 2, "build 2, after one reload")
+        kind = driver.execute_script("return performance.getEntriesByType('navigation')[0].type")
+        if kind != "reload":
+            raise Failure("build 2 came by a '%s', not by the page's reload" % kind)
+        time.sleep(1.5)
+        if shown_build(driver) != [2, 2] or browser.dataset(driver, "update"):
+            raise Failure("build 2 was not left alone: %s, update %s" % (shown_build(driver),
+                                                                        browser.dataset(driver, "update")))
+        listing_of(driver, 2, "build 2")
+
+        # Build 3 in the same tab session: no second reload by itself. The
+        # page says a reload brings the new build, and one does.
+        deploy(site, folder, 3, 1)
+        driver.refresh()
+        waits_for_update(driver, "build 3", "a second time in the tab session")
+        time.sleep(0.5)
+        said = driver.find_element("id", "note").text
+        if shown_build(driver) != [2, 2] or browser.dataset(driver, "update") != "ready":
+            raise Failure("build 3, in the tab that reloaded once: %s, update %s" % (
+                shown_build(driver), browser.dataset(driver, "update")))
+        if "new version" not in said or "reload" not in said:
+            raise Failure("build 3 is ready, but the page says '%s'" % said)
+        driver.refresh()
+        wait_build(driver, 3, "build 3, after a reload")
+        listing_of(driver, 3, "build 3")
+
+        # Build 4 in a new tab, used before build 4's worker takes over (its
+        # script comes slowly): the page is not reloaded under its user.
+        deploy(site, folder, 4, 0.5)
+        slow["sw.js"] = 3
+        driver.switch_to.new_window("tab")
+        bt.open_page(driver, page)
+        bt.press(driver, "enter")
+        waits_for_update(driver, "build 4", "under its user")
+        slow.clear()
+        time.sleep(0.5)
+        if shown_build(driver) != [3, 3] or browser.waits(driver) != 2 or browser.dataset(driver, "update") != "ready":
+            raise Failure("build 4 came while the page was used: build %s, %d waits, update %s" % (
+                shown_build(driver), browser.waits(driver), browser.dataset(driver, "update")))
+        driver.refresh()
+        wait_build(driver, 4, "build 4, after a reload")
+        listing_of(driver, 4, "build 4")
+    return "builds 1 to 4"
+
+
 def check_file_url(site, snap_bin, work):
     """torvelin.html opened by file:// (and index.html, which leads there) runs
     the program on the sample it carries, frame for frame."""
@@ -427,6 +574,7 @@ def main():
             check("axe-core: no violation on any screen", check_axe, base, axe_js)
             check("Tab leaves the picture by Ctrl+. and comes back", check_tab, base, args.snap, work)
         check("offline after one visit", check_offline, site, args.snap, work)
+        check("a returning visitor gets each new build", check_update, args.site, args.snap, work)
         check("torvelin.html runs from disk", check_file_url, site, args.snap, work)
         check("description, table, Copy and Save picture", check_take_away, site, args.snap, args.data_tool, work)
     finally:

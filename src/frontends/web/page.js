@@ -504,8 +504,29 @@
 
   // ---- offline and installed ----------------------------------------------
   // The service worker keeps the folder for use without a network; the
-  // one-file page needs none.
+  // one-file page needs none. A new build's worker takes the page over while
+  // it runs (sw.js): a page nobody has used yet is loaded again, once, and
+  // shows the new build at once; one in use (a key, a click, a file) keeps
+  // what the user has and says that reloading brings the new build. One such
+  // reload a tab session at most: a server that gives another build at every
+  // visit cannot make the page reload for ever.
+  let used = false;
   if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol) && !window.TORVELIN_SAMPLE) {
+    const updating = !!navigator.serviceWorker.controller;  // a worker of an earlier visit serves the page
+    ['keydown', 'pointerdown', 'drop', 'change', 'submit'].forEach(function (type) {
+      document.addEventListener(type, function () { used = true; }, true);
+    });
+    navigator.serviceWorker.addEventListener('controllerchange', function () {
+      if (!updating) return;
+      let again = false;
+      try {
+        again = !used && !sessionStorage.getItem('torvelin-updated');
+        if (again) sessionStorage.setItem('torvelin-updated', '1');
+      } catch (e) { again = false; }
+      body.dataset.update = again ? 'reloading' : 'ready';
+      if (again) location.reload();
+      else say('A new version of the viewer is ready: reload the page to use it.');
+    });
     window.addEventListener('load', function () {
       navigator.serviceWorker.register('sw.js').then(function () {
         body.dataset.offline = 'registered';
@@ -515,7 +536,10 @@
   // A file double-clicked on the desktop, when the page is an installed app.
   if ('launchQueue' in window) {
     window.launchQueue.setConsumer(function (params) {
-      if (params.files && params.files.length) params.files[0].getFile().then(page.readFile);
+      if (params.files && params.files.length) {
+        used = true;
+        params.files[0].getFile().then(page.readFile);
+      }
     });
   }
 })();

@@ -10,9 +10,15 @@ const CACHE = 'torvelin-' + VERSION;
 const FILES = ['./', 'index.html', 'page.css', 'page.js', 'torvelin.js', 'torvelin.wasm', 'TORVELIN.VSs.gz',
                'manifest.webmanifest', 'favicon.png', 'icon-192.png', 'icon-512.png'];
 
+// The files come from the server, past the browser's HTTP cache: a server
+// that sends Last-Modified and no Cache-Control lets the browser keep its
+// copies for days, and the new cache would hold the old build's page and
+// script under the new build's name. A full fetch, not a revalidation: a
+// build put back with older dates would be answered "not modified".
 self.addEventListener('install', function (e) {
-  e.waitUntil(caches.open(CACHE).then(function (c) { return c.addAll(FILES); })
-    .then(function () { return self.skipWaiting(); }));
+  e.waitUntil(caches.open(CACHE).then(function (c) {
+    return c.addAll(FILES.map(function (f) { return new Request(f, { cache: 'reload' }); }));
+  }).then(function () { return self.skipWaiting(); }));
 });
 
 self.addEventListener('activate', function (e) {

@@ -7,11 +7,14 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frontends/route/pointer.h"
+#include "frontends/viewer_cli.h"
 #include "platform/frontend.h"
+#include "platform/printable.h"
 #include "torvelin.h"
 #include "web_keys.h"
 
@@ -80,10 +83,13 @@ private:
 extern "C" {
 
 // Runs the program once, from the observation file TORVELIN.VSs in the
-// current folder, and tells the page how it ended.
-EMSCRIPTEN_KEEPALIVE int web_run() {
+// current folder, and tells the page how it ended. `name` is the file's name
+// as the user knows it (the file picked, the ?data= name): the program's
+// messages name it so.
+EMSCRIPTEN_KEEPALIVE int web_run(const char* name) {
     stopRequested = false;
     typist.clear();
+    platform::setObservationFile("TORVELIN.VSs", name);
     // The page says itself which file it tried and what to do about it.
     platform::setMissingFileAdvice("");
     static WebDisplay display;
@@ -135,16 +141,51 @@ EMSCRIPTEN_KEEPALIVE int web_wheel(int forward) {
     return 1;
 }
 
-// A day to go to from where the program stands: "" when its keys are
-// queued (the page then wakes the program), else why it cannot be, with the
-// nearest day that works; nothing moves then. `screen` "" keeps the screen
-// shown (the listing from the menu); view and language 0 keep theirs.
-EMSCRIPTEN_KEEPALIVE const char* web_jump(const char* date, const char* screen, int view, int language) {
+// A day of the page's date field to go to from where the program stands:
+// "" when its keys are queued (the page then wakes the program), else why it
+// cannot be, with the nearest day that works; nothing moves then. `screen`
+// "" keeps the screen shown (the listing from the menu); the view and the
+// language stay as they are.
+EMSCRIPTEN_KEEPALIVE const char* web_jump(const char* date, const char* screen) {
     static std::string why;
     why.clear();
-    route::Jump j{date, screen, view, language};
+    route::Jump j{date, screen, 0, 0};
     std::vector<route::Press> keys;
     if (!route::planJump(platform::standing(), "TORVELIN.VSs", j, keys, why)) return why.c_str();
+    typist.plan([keys](const platform::Standing&) { return keys; });
+    return "";
+}
+
+// The day the page's address asks for (?date=, ?screen=, ?view=,
+// ?language=), at the program's first wait: each word as the address gives
+// it, its bytes and their count (which may hold a 0), or -1 when it is not
+// there; `twice` tells which were there more than once (bit 0 the date ..
+// bit 3 the language). Read as the command line reads --date and its words:
+// "" when the keys are queued, else what is wrong, or why the day cannot be
+// (with the nearest that works).
+EMSCRIPTEN_KEEPALIVE const char* web_open(const char* date, int dateBytes, const char* screen, int screenBytes,
+                                          const char* view, int viewBytes, const char* language, int languageBytes,
+                                          int twice) {
+    static std::string why;
+    why.clear();
+    static const char* const WORDS[4] = {"date", "screen", "view", "language"};
+    const char* const VALUES[4] = {date, screen, view, language};
+    const int BYTES[4] = {dateBytes, screenBytes, viewBytes, languageBytes};
+    viewercli::JumpWords w;
+    std::optional<std::string>* const into[4] = {&w.date, &w.screen, &w.view, &w.language};
+    for (int k = 0; k < 4; ++k) {
+        if (BYTES[k] >= 0) *into[k] = std::string(VALUES[k], static_cast<size_t>(BYTES[k]));
+        if ((twice & (1 << k)) && w.twice.empty()) w.twice = WORDS[k];
+    }
+    bool jumping = false;
+    route::Jump j;
+    std::vector<route::Press> keys;
+    if (!viewercli::readJump(w, viewercli::Naming::Address, jumping, j, why) || !jumping ||
+        !route::planJump(platform::standing(), "TORVELIN.VSs", j, keys, why)) {
+        // The words are said back as they came, a 0 or a line end in them too.
+        why = platform::printable(why);
+        return why.c_str();
+    }
     typist.plan([keys](const platform::Standing&) { return keys; });
     return "";
 }
