@@ -60,7 +60,7 @@ add_custom_target(windows-zip ALL DEPENDS ${TORVELIN_ZIP})
 
 # The installer (NSIS, a setup .exe beside the zip): the same programs,
 # sample and README, with the licence, staged with Windows line ends where
-# they are text.
+# they are text. NSIS warnings are errors (-WX), as the compilers' are.
 find_program(TORVELIN_MAKENSIS makensis)
 if(TORVELIN_MAKENSIS)
   set(TORVELIN_STAGE ${CMAKE_BINARY_DIR}/setup)
@@ -78,7 +78,7 @@ if(TORVELIN_MAKENSIS)
             -P ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake
     COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/LICENSE -DOUT=${TORVELIN_STAGE}/LICENSE.txt
             -P ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake
-    COMMAND ${TORVELIN_MAKENSIS} -V2 -INPUTCHARSET UTF8 ${CMAKE_BINARY_DIR}/torvelin.nsi
+    COMMAND ${TORVELIN_MAKENSIS} -V2 -WX -INPUTCHARSET UTF8 ${CMAKE_BINARY_DIR}/torvelin.nsi
     DEPENDS ${TORVELIN_WINDOWS_PROGRAMS} ${CMAKE_BINARY_DIR}/torvelin.nsi ${TORVELIN_ICO}
             ${CMAKE_SOURCE_DIR}/data/TORVELIN.VSs ${CMAKE_SOURCE_DIR}/src/frontends/win32/README.txt
             ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake

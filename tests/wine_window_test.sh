@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # torvelin.exe under wine on Xvfb: keys sent with xdotool, the window's client
 # area compared pixel for pixel with torvelin-snap's frames for the same keys;
-# the close button and Alt+F4 are keys; the stop entry ends with status 0; a
+# the close button and Alt+F4 are keys; the stop entry ends with status 0;
+# "Save picture…" never writes over the observation file, by any name; a
 # missing file gives its message on stderr and status 1, or, with no stderr
 # at all, in a message box.
 set -uo pipefail
@@ -228,6 +229,74 @@ status=$?
 viewer_pid=""
 [ $status -eq 0 ] || { echo "FAIL: End torvelin gave status $status"; cat "$work/viewer.err"; exit 1; }
 
+# "Save picture…" onto the observation file, by any name that leads to it:
+# other letters' case, ".\", its short 8.3 name, a symbolic and a hard link,
+# each answered Yes to "replace it?". Each is refused with a message that
+# says why (read in wine's trace of the texts its windows are given), and
+# the folder stays as it was: the same files, none replaced or added.
+ln -s "lysimeter 1941.dat" "$work/records/link.dat"
+ln "$work/records/lysimeter 1941.dat" "$work/records/hard.dat"
+short=$(wine winepath -s "$winfile" 2>/dev/null | tr -d '\r')
+short=${short##*\\}
+[[ "$short" == *"~"* ]] || { echo "FAIL: wine gave no short name for $winfile: '$short'"; exit 1; }
+folder_state() { (cd "$work/records" && stat -c '%n %i %s %Y' -- * && md5sum -- *); }
+# The first window named REGEX but EXCEPT, within 30 seconds. (Searched
+# again and again: xdotool's own waiting search ends in an X error when a
+# window goes while it looks, as the dialog's do.)
+window_named() {
+  local w i
+  for i in $(seq 300); do
+    w=$(xdotool search --name "$1" 2>/dev/null | grep -vx "${2:-none}" | head -n1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+}
+folder_before=$(folder_state)
+(cd / && WINEDEBUG=-all,trace+win exec wine "$viewer" "$winfile") >"$work/viewer.out" 2>"$work/texts.err" &
+viewer_pid=$!
+wid=$(timeout 60 xdotool search --sync --name "Zelvantor data presentation" | head -n1)
+[ -n "$wid" ] || { echo "FAIL: the window did not appear for the same-file case"; exit 1; }
+refused=0
+for name in "LYSIMETER 1941.DAT" ".\\lysimeter 1941.dat" "$short" link.dat hard.dat; do
+  timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  system_menu v
+  save=$(window_named "^Save picture$")
+  [ -n "$save" ] || { echo "FAIL: no dialog for Save picture ($name)"; exit 1; }
+  timeout 5 xdotool windowfocus --sync "$save" 2>/dev/null
+  xdotool type "$name"
+  xdotool key Return
+  # The dialog asks whether to replace the file (a box of the same caption).
+  ask=$(window_named "^Save picture$" "$save")
+  [ -n "$ask" ] || { echo "FAIL: Save picture as '$name' did not ask to replace the file"; exit 1; }
+  timeout 5 xdotool windowfocus --sync "$ask" 2>/dev/null
+  xdotool key y
+  box=$(window_named "^torvelin$")
+  [ -n "$box" ] || { echo "FAIL: Save picture as '$name' said nothing"; exit 1; }
+  refused=$((refused + 1))
+  said=$(grep -a -c 'set_window_text L"The picture was not saved: .* is the observation file torvelin is showing' \
+    "$work/texts.err")
+  [ "$said" -eq $refused ] || {
+    echo "FAIL: Save picture as '$name' onto the observation file did not say that it is the observation file:"
+    grep -a 'set_window_text L"The picture' "$work/texts.err" | tail -n1
+    exit 1
+  }
+  for i in $(seq 20); do
+    timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
+    xdotool key Return
+    sleep 0.3
+    [ -z "$(xdotool search --name "^torvelin$" 2>/dev/null)" ] && break
+  done
+  [ "$(folder_state)" = "$folder_before" ] ||
+    { echo "FAIL: Save picture as '$name' changed the record's folder:"; diff <(echo "$folder_before") <(folder_state); exit 1; }
+done
+timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
+system_menu e
+for i in $(seq 100); do kill -0 $viewer_pid 2>/dev/null || break; sleep 0.1; done
+wait $viewer_pid
+status=$?
+viewer_pid=""
+[ $status -eq 0 ] || { echo "FAIL: End torvelin after the refused saves gave status $status"; exit 1; }
+
 # No observation file, stderr to a file: the message there, status 1, no wait.
 # The run starts a wine session of its own once the window's has ended.
 mkdir "$work/empty"
@@ -268,4 +337,4 @@ wait $viewer_pid
 status=$?
 viewer_pid=""
 [ $status -eq 1 ] || { echo "FAIL: after the message box the status was $status"; exit 1; }
-echo "window matches the headless frames at scale $scale; close and Alt+F4 are keys; a file and a day by argument, clicks, the wheel, Go to date, Copy days, Copy picture, Save picture and End torvelin; a missing file is told"
+echo "window matches the headless frames at scale $scale; close and Alt+F4 are keys; a file and a day by argument, clicks, the wheel, Go to date, Copy days, Copy picture, Save picture (never onto the observation file) and End torvelin; a missing file is told"

@@ -54,7 +54,8 @@ std::string utf8(const wchar_t* w) {
 constexpr UINT GO_TO_DATE = 0x0100, END_VIEWER = 0x0110, COPY_PICTURE = 0x0120, COPY_DAYS = 0x0130,
                SAVE_PICTURE = 0x0140;
 constexpr int DATE_EDIT = 100, DATE_SCREEN = 101;
-// The observation file the program reads (for the days of "Go to date…").
+// The observation file the program reads (for the days of "Go to date…", and
+// never to be written over by "Save picture…").
 std::string observationPath = "TORVELIN.VSs";
 
 class Win32Display;
@@ -318,8 +319,15 @@ private:
         of.lpstrDefExt = L"png";
         of.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
         if (!GetSaveFileNameW(&of)) return;
-        const std::string png = platform::encodePng(platform::pixels(), of.nFilterIndex == 2 ? 2 : 1);
         const std::string path = utf8(name.c_str());
+        // The observation file itself, by whatever name leads to it (other
+        // letter case, ".\", its short 8.3 name, a link): never written over.
+        if (platform::samePlace(path, observationPath)) {
+            tell("The picture was not saved: " + path +
+                 " is the observation file torvelin is showing, which is never written over. Choose another name.");
+            return;
+        }
+        const std::string png = platform::encodePng(platform::pixels(), of.nFilterIndex == 2 ? 2 : 1);
         platform::OutFile out;
         std::string why;
         if (!out.open(path, platform::OutFile::Mode::Given, why) || !out.write(png) || !out.commit(why))
