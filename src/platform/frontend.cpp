@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "../UNTLYSI0.h"
 #include "program.h"
 #include "session.h"
 
@@ -13,13 +14,15 @@ namespace {
 Display* current = nullptr;
 bool closed = false;  // the current display closed since it was last opened
 Standing now;
-std::string fileName = "TORVELIN.VSs";
-std::string fileAdvice = "start the viewer in the folder that holds TORVELIN.VSs (make run opens the bundled sample)";
+std::string fileName = UNTLYSI0::FILENAAM;
+std::string fileAdvice =
+    std::string("start the viewer in the folder that holds ") + UNTLYSI0::FILENAAM + " (make run opens the bundled sample)";
 }  // namespace
 
 const Standing& standing() { return now; }
-void setObservationFile(std::string_view path) { fileName = path.empty() ? "TORVELIN.VSs" : std::string(path); }
+void setObservationFile(std::string_view path) { fileName = path.empty() ? UNTLYSI0::FILENAAM : std::string(path); }
 void setMissingFileAdvice(std::string_view advice) { fileAdvice = advice; }
+const std::string& observationFile() { return fileName; }
 
 namespace program {
 void stand(const Standing& s) {
@@ -27,7 +30,6 @@ void stand(const Standing& s) {
     now = s;
     now.waits = waits;
 }
-const std::string& observationFile() { return fileName; }
 const std::string& missingFileAdvice() { return fileAdvice; }
 }  // namespace program
 

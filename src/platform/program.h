@@ -11,8 +11,7 @@ namespace platform::program {
 // Records where the program stands, just before it waits for a key (the
 // count of waits is kept here).
 void stand(const Standing& now);
-// The name of the observation file to open, and the advice for a missing one.
-const std::string& observationFile();
+// The advice for a missing observation file (its name: observationFile()).
 const std::string& missingFileAdvice();
 
 }  // namespace platform::program

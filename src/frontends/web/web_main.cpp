@@ -79,8 +79,8 @@ private:
 
 extern "C" {
 
-// Runs the program once, from the observation file TORVELIN.VSs in the
-// current folder, and tells the page how it ended.
+// Runs the program once, from the observation file the page wrote into the
+// current folder under the program's own name, and tells the page how it ended.
 EMSCRIPTEN_KEEPALIVE int web_run() {
     stopRequested = false;
     typist.clear();
@@ -144,7 +144,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_jump(const char* date, const char* screen, 
     why.clear();
     route::Jump j{date, screen, view, language};
     std::vector<route::Press> keys;
-    if (!route::planJump(platform::standing(), "TORVELIN.VSs", j, keys, why)) return why.c_str();
+    if (!route::planJump(platform::standing(), platform::observationFile(), j, keys, why)) return why.c_str();
     typist.plan([keys](const platform::Standing&) { return keys; });
     return "";
 }
