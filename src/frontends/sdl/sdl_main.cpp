@@ -164,7 +164,21 @@ public:
             {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Quit"},
             {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Show it as it is"},
         };
-        const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window_, "torvelin", w.text.c_str(), 2, buttons, nullptr};
+        // X11's box breaks no line itself.
+        std::string text;
+        size_t column = 0;
+        for (size_t i = 0; i < w.text.size(); ++i) {
+            const size_t next = w.text.find(' ', i);
+            const size_t word = (next == std::string::npos ? w.text.size() : next) - i;
+            if (column > 0 && column + word > 72) {
+                text.back() = '\n';
+                column = 0;
+            }
+            text.append(w.text, i, word + (next == std::string::npos ? 0 : 1));
+            column += word + 1;
+            i += word;
+        }
+        const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window_, "torvelin", text.c_str(), 2, buttons, nullptr};
         int chosen = 1;
         // Without a display to show it on, the line on stderr has said it.
         if (quietly([&] { return SDL_ShowMessageBox(&box, &chosen); }) != 0) return true;
