@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -55,6 +56,9 @@ std::string utf8(const wchar_t* w) {
 constexpr UINT GO_TO_DATE = 0x0100, END_VIEWER = 0x0110, COPY_PICTURE = 0x0120, COPY_DAYS = 0x0130,
                SAVE_PICTURE = 0x0140;
 constexpr int DATE_EDIT = 100, DATE_SCREEN = 101;
+// Set for the run of the program as a child of itself whose stderr is shown
+// in a message box when it ends (runKeepingMessages).
+constexpr char MESSAGES_BOXED[] = "TORVELIN_MESSAGES_BOXED";
 
 class Win32Display;
 Win32Display* shown = nullptr;  // the one window's display, for its window procedure
@@ -76,8 +80,14 @@ public:
     }
 
     // What is wrong with the file, in a message box before its first screen:
-    // OK goes on to show it as it is, Cancel leaves it.
+    // OK goes on to show it as it is, Cancel leaves it. The same line goes to
+    // stderr, unless what comes there is shown in a box at the end anyway
+    // (started with no stderr of its own, see runKeepingMessages).
     bool goOn(const share::Warning& w) override {
+        if (!std::getenv(MESSAGES_BOXED)) {
+            std::fprintf(stderr, "torvelin: %s\n", w.text.c_str());
+            std::fflush(stderr);
+        }
         const std::string text = w.text + "\n\nOK shows the file as it is; Cancel " +
                                  (hwnd_ ? "keeps the file shown now." : "ends the viewer.");
         return MessageBoxW(hwnd_, wideText(text).c_str(), L"torvelin", MB_OKCANCEL | MB_ICONWARNING | MB_SETFOREGROUND) ==
@@ -581,6 +591,7 @@ bool runKeepingMessages(int& status) {
     si.lpReserved2 = nullptr;
     PROCESS_INFORMATION pi{};
     std::wstring commandLine = GetCommandLineW();
+    SetEnvironmentVariableA(MESSAGES_BOXED, "1");
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
         CloseHandle(messages);
         return false;
