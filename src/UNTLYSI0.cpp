@@ -26,7 +26,6 @@ const std::string_view SFOR2 = "    .    1    .    2   >>>   .    7    .    8   
 namespace {
 
 platform::RecordFile F;  // the open file
-std::string LABEL;       // how messages name the file, made at start-up
 int32_t N = 0;           // records counted at start-up
 int32_t POSITIE = 0;     // record number of the next read
 
@@ -135,13 +134,12 @@ void OPENEN() {
         }
         OPENFOUT(WAAROM);
     }
-    F.label(LABEL);
+    F.label(BESTAND);
     POSITIE = 0;
     BLOKAANTAL = 0;
 }
 
 void OPSTARTEN() {
-    LABEL = BESTAND();
     OPENEN();
     // At most the records the file layer counts (a 32-bit count); no real
     // file comes near that many.

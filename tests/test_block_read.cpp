@@ -83,12 +83,15 @@ TEST(RecordFile, CountsWholeRecordsAndReadsThemByNumber) {
     EXPECT_FALSE(f.read(29, 3, three.data(), got, why));
     EXPECT_EQ(got, 1);
     EXPECT_EQ(why, "cannot read record 30 of " + file + ": it became shorter while it was read");
-    // Named in messages as the caller says.
-    f.label("observation file TORVELIN.VSs in " + dir.path().string());
+    // Named in messages as the caller says, when there is a message.
+    static int named = 0;
+    f.label([] { return ++named, std::string("observation file TORVELIN.VSs in DIR"); });
+    ASSERT_TRUE(f.read(0, 1, three.data(), got, why));
+    EXPECT_EQ(named, 0) << "a name made for no message";
     EXPECT_FALSE(f.read(40, 1, three.data(), got, why));
     EXPECT_EQ(got, 0);
-    EXPECT_EQ(why, "cannot read record 40 of observation file TORVELIN.VSs in " + dir.path().string() +
-                       ": it became shorter while it was read");
+    EXPECT_EQ(why, "cannot read record 40 of observation file TORVELIN.VSs in DIR: it became shorter while it was read");
+    EXPECT_EQ(named, 1);
 }
 
 TEST(RecordFile, AFileOfMoreRecordsThanAreCountedCountsTheMost) {

@@ -7,7 +7,8 @@ namespace platform {
 bool RecordFile::open(std::string_view name, std::string& why) {
     close();
     if (!file_.open(name, why)) return false;
-    label_.assign(name.data(), name.size());
+    // No allocation where the name fits the room it had before.
+    name_.assign(name.data(), name.size());
     const int64_t whole = file_.size() / RECLEN;
     beyond_ = whole > MOST;
     records_ = beyond_ ? MOST : static_cast<int32_t>(whole);
@@ -23,7 +24,7 @@ void RecordFile::close() {
 }
 
 std::string RecordFile::failed(int64_t record, const std::string& reason) const {
-    return "cannot read record " + std::to_string(record) + " of " + label_ + ": " + reason;
+    return "cannot read record " + std::to_string(record) + " of " + (naming_ ? naming_() : name_) + ": " + reason;
 }
 
 bool RecordFile::read(int32_t first, int32_t count, char* buf, int32_t& got, std::string& why) {

@@ -36,11 +36,12 @@ public:
     // device or a socket opens holding no record (regular() is false). The
     // messages of reads name the file by `name` until label() says otherwise.
     bool open(std::string_view name, std::string& why);
-    // How the messages name the file ("observation file TORVELIN.VSs in DIR").
-    // Neither this nor open() allocates when the name fits the room a
-    // label had before: the viewer opens its file again on screens that
-    // allocate nothing.
-    void label(const std::string& text) { label_.assign(text); }
+    // How the messages name the file, made only when there is one to make
+    // ("observation file TORVELIN.VSs in DIR"): the viewer opens its file at
+    // start-up and again on screens that allocate nothing. Kept until
+    // label(nullptr).
+    using Naming = std::string (*)();
+    void label(Naming naming) { naming_ = naming; }
     bool isOpen() const { return file_.isOpen(); }
     bool regular() const { return file_.regular(); }
     int64_t size() const { return file_.size(); }
@@ -73,7 +74,8 @@ private:
     std::string failed(int64_t record, const std::string& reason) const;
 
     InFile file_;
-    std::string label_;
+    std::string name_;
+    Naming naming_ = nullptr;
     int32_t records_ = 0;
     bool beyond_ = false;
     size_t tail_ = 0;
