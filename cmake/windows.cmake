@@ -22,10 +22,10 @@ function(torvelin_version_resource target description)
 endfunction()
 
 # The window's system menu copies the days as torvelin-data csv writes them
-# and saves pictures as torvelin-snap does, with their code.
-add_executable(torvelin WIN32 src/frontends/win32/win32_main.cpp src/frontends/win32/win32_keys.cpp
-  src/frontends/win32/win32_share.cpp)
-target_link_libraries(torvelin PRIVATE torvelin_route torvelin_datashare torvelin_png user32 gdi32 shell32 comdlg32)
+# and saves pictures as torvelin-snap does (the share layer, and the PNG
+# encoder).
+add_executable(torvelin WIN32 src/frontends/win32/win32_main.cpp src/frontends/win32/win32_keys.cpp)
+target_link_libraries(torvelin PRIVATE torvelin_share torvelin_png user32 gdi32 shell32 comdlg32)
 torvelin_version_resource(torvelin "Zelvantor data presentation")
 
 add_executable(torvelin-snap tools/snap/snap_main.cpp)

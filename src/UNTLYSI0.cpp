@@ -25,10 +25,9 @@ const std::string_view SFOR2 = "    .    1    .    2   >>>   .    7    .    8   
 
 namespace {
 
-platform::InFile F;   // the open file
-int32_t N = 0;        // records counted at start-up
-int32_t POSITIE = 0;  // record number of the next read
-int64_t GROOTTE = 0;  // size of the file when it was opened
+platform::RecordFile F;  // the open file
+int32_t N = 0;           // records counted at start-up
+int32_t POSITIE = 0;     // record number of the next read
 
 // The records of one positioning are read in blocks: one system call brings
 // as many records as a chart reads after it positions the file. Every
@@ -37,7 +36,6 @@ constexpr int32_t BLOK = 96;
 std::array<char, BLOK * RECLEN> BLOKDATA;
 int32_t BLOKEERSTE = 0;  // record number of the first record in the block
 int32_t BLOKAANTAL = 0;  // complete records in the block
-constexpr int32_t MAXRECORDS = 2'000'000'000;
 
 [[noreturn]] void STOPFOUT(const std::string& TEKST) {
     // The folder's name may hold control characters: shown, never sent to the terminal.
@@ -47,7 +45,7 @@ constexpr int32_t MAXRECORDS = 2'000'000'000;
 
 // The file to open: TORVELIN.VSs in the current folder, or the one a front
 // end was given by name.
-const std::string& NAAM() { return platform::program::observationFile(); }
+const std::string& NAAM() { return platform::observationFile(); }
 
 std::string BESTAND() {
     const std::string& GETOOND = platform::program::observationFileShown();
@@ -138,18 +136,17 @@ void OPENEN() {
         }
         OPENFOUT(WAAROM);
     }
-    GROOTTE = F.size();
+    F.label(BESTAND);
     POSITIE = 0;
     BLOKAANTAL = 0;
 }
 
 void OPSTARTEN() {
     OPENEN();
-    const int64_t AANT = GROOTTE / RECLEN;
-    if (AANT == 0) STOPFOUT(BESTAND() + " holds no complete 96-byte record");
-    // A record number is a 32-bit count and the screens step it by up to 1461
-    // records past the last page; no real file comes near this many records.
-    N = AANT > MAXRECORDS ? MAXRECORDS : static_cast<int32_t>(AANT);
+    // At most the records the file layer counts (a 32-bit count); no real
+    // file comes near that many.
+    N = F.records();
+    if (N == 0) STOPFOUT(BESTAND() + " holds no complete 96-byte record");
     XRECNR = N - 1;
     SREC.fill(' ');
 }
@@ -158,9 +155,7 @@ int32_t AANTAL() { return N; }
 
 bool DATUMVAN(int32_t NR, char (&DATUM)[8]) {
     if (NR < 0 || NR >= N || !F.isOpen()) return false;
-    std::string WAAROM;
-    return F.readAt(DATUM, sizeof DATUM, static_cast<int64_t>(NR) * RECLEN + (POSDATUM - 1), WAAROM) ==
-           static_cast<int64_t>(sizeof DATUM);
+    return F.dateField(NR, DATUM);
 }
 
 void ZOEK(int32_t NR) {
@@ -172,18 +167,16 @@ void ZOEK(int32_t NR) {
 namespace {
 // Fills the block from record POSITIE on, with up to BLOK records and no
 // further than the last record counted at start-up. A file that has become
-// shorter gives the records it still holds; the first missing one fails.
+// shorter gives the records it still holds; the first missing one fails with
+// the file layer's message.
 void VULBLOK() {
     const int32_t WIL = N - POSITIE < BLOK ? N - POSITIE : BLOK;
-    const size_t BYTES = static_cast<size_t>(WIL) * RECLEN;
-    const int64_t PLAATS = static_cast<int64_t>(POSITIE) * RECLEN;
-    size_t GELEZEN = 0;
+    int32_t GELEZEN = 0;
     std::string WAAROM;
     // A read that fails after whole records came keeps those.
-    if (!F.readFully(BLOKDATA.data(), BYTES, PLAATS, GELEZEN, WAAROM) && GELEZEN < RECLEN) LEESFOUT(POSITIE, WAAROM);
-    if (GELEZEN < RECLEN) LEESFOUT(POSITIE, "the file ends before it (was it changed while the viewer ran?)");
+    if (!F.read(POSITIE, WIL, BLOKDATA.data(), GELEZEN, WAAROM) && GELEZEN == 0) STOPFOUT(WAAROM);
     BLOKEERSTE = POSITIE;
-    BLOKAANTAL = static_cast<int32_t>(GELEZEN / RECLEN);
+    BLOKAANTAL = GELEZEN;
 }
 }  // namespace
 

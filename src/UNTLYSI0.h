@@ -7,17 +7,20 @@
 #include <string>
 #include <string_view>
 
+#include "platform/records.h"
+
 namespace UNTLYSI0 {
 
 // The observation file, looked for in the current directory.
 constexpr const char* FILENAAM = "TORVELIN.VSs";
-// Bytes a record; record n holds day n from 1 June 1941 on.
-constexpr int RECLEN = 96;
+// Bytes a record; record n holds day n from 1 June 1941 on. The file is read
+// by its records through platform::RecordFile, which knows their length.
+constexpr int RECLEN = platform::RecordFile::RECLEN;
 // Position of the two-digit year in the record.
 constexpr int POSJJ = 8;
 
 // Positions in the record, 1-based.
-constexpr int POSDATUM = 6;     // jjjjmmdd, 8 characters
+constexpr int POSDATUM = platform::RecordFile::DATE_AT;  // jjjjmmdd, 8 characters
 constexpr int POSMAAND = 8;     // yymm, the label of a month line
 constexpr int POSDAG = 12;      // day of the month, "01" for the first
 constexpr int POSWEEKDAG = 15;  // weekday code, "ZO" for Sunday

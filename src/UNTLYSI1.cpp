@@ -21,8 +21,7 @@ const std::string_view SCOMM[4] = {
     "-4Jr  -1Jr  -3Mon -23Tg Lysim  HALT PhrEb +23Tg +3Mon +1Jr  +4Jr ",
 };
 
-// Rows of a page, and the gap that view "peilb" puts after position 21.
-constexpr int32_t REGELS = 24;
+// The gap that view "peilb" puts after position 21.
 const std::string_view SPRONG = "  >>>";
 
 }  // namespace
@@ -48,10 +47,11 @@ void SCHERMLISTING(int16_t TAAL) {
     // records is shown whole from record 0 on a short page.
     auto LISTEN = [&](int32_t& RECNR) {
         const int32_t N = UNTLYSI0::AANTAL();
-        if (static_cast<int64_t>(RECNR) + REGELS > N) RECNR = N - REGELS;
+        if (RECNR > LAATSTEBEGIN(N)) RECNR = LAATSTEBEGIN(N);
         if (RECNR < 0) RECNR = 0;
         UNTLYSI0::ZOEK(RECNR);
         const int32_t RIJEN = N - RECNR < REGELS ? N - RECNR : REGELS;
+        UNTPROGDELEN::TOONT(RECNR, RIJEN);
         // The line of a row, 61 characters in both views, kept in place so
         // that a page allocates nothing.
         char SLISTREC[61];

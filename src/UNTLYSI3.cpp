@@ -85,17 +85,13 @@ void BALKSCHALEN(int16_t XX, int16_t YY, int32_t REGEN, int32_t DRAINTEKST) {
     OutTextXY(XX - 40, DRAINTEKST + 12, "(3*1+2+3+4)/6");
 }
 
-// The day's drain of the four tanks and their combined drain (3 * tank 1 +
-// tanks 2, 3 and 4) / 6, formed as the sum of the four and then
-// (2 * tank 1 + sum) / 6.
+// The day's drain of the four tanks and their combined drain (DRAINSAMEN).
 void LEESDRAIN(DRAINDAG& W) {
     for (int K = 1; K <= 4; ++K) {
         W.POS = static_cast<int16_t>(UNTLYSI0::POSNN(K));
         W.DRAIN[K] = GETAL(W.POS, 4);
     }
-    double SOM = 0;
-    for (int K = 1; K <= 4; ++K) SOM += W.DRAIN[K];
-    W.DRAIN[5] = (2 * W.DRAIN[1] + SOM) / 6;
+    W.DRAIN[5] = DRAINSAMEN(W.DRAIN[1], W.DRAIN[2], W.DRAIN[3], W.DRAIN[4]);
 }
 
 // The day's bars: the combined drain at a tenth of the rainfall's scale.

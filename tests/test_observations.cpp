@@ -238,7 +238,7 @@ TEST(ObservationErrors, UnreadableFile) {
 
 // The file is cut short while the listing shows its first page; the next
 // page needs records that are gone: the window closes and the line names
-// the record.
+// the record, in the words every reader of records uses.
 TEST(ObservationErrors, FileShortenedWhileRunning) {
     for (const off_t cut : {off_t{30 * 96}, off_t{30 * 96 + 50}}) {
         SCOPED_TRACE("cut to " + std::to_string(cut) + " bytes");
@@ -253,7 +253,7 @@ TEST(ObservationErrors, FileShortenedWhileRunning) {
         });
         EXPECT_EQ(r.err, "torvelin: cannot read record 30 of observation file TORVELIN.VSs in " +
                              fs::canonical(dir.path()).string() +
-                             ": the file ends before it (was it changed while the viewer ran?)\n");
+                             ": it became shorter while it was read\n");
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.reason, "observation file error");
         // No frame after the failed page: the program ended in the middle of it.

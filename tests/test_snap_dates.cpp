@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "UNTLYSI0.h"
+#include "UNTLYSI1.h"
 #include "snap/snapdate.h"
 #include "support.h"
 
@@ -65,7 +66,7 @@ TEST(SnapRoute, FewestStepsAndTheScreensBoundsAsABruteForceSearchFindsThem) {
         {200024, {40001, 123457, 199999, 200000}},
     };
     for (const auto& f : files) {
-        const int top = snapdate::lastStart(f.records);
+        const int top = UNTLYSI1::LAATSTEBEGIN(f.records);
         const std::vector<int> dist = fewestSteps(top);
         for (int t : f.targets) {
             SCOPED_TRACE("record " + std::to_string(t) + " of " + std::to_string(f.records));
@@ -79,7 +80,7 @@ TEST(SnapRoute, FewestStepsAndTheScreensBoundsAsABruteForceSearchFindsThem) {
         }
     }
     // Records all through the sample's length are reached in the fewest steps.
-    const int top = snapdate::lastStart(7519);
+    const int top = UNTLYSI1::LAATSTEBEGIN(7519);
     const std::vector<int> dist = fewestSteps(top);
     for (int t = 0; t <= top; t += 37) {
         std::vector<int> route;
@@ -87,8 +88,9 @@ TEST(SnapRoute, FewestStepsAndTheScreensBoundsAsABruteForceSearchFindsThem) {
         ASSERT_EQ(static_cast<int>(route.size()), dist[static_cast<size_t>(t)]) << t;
         ASSERT_EQ(snapdate::follow(route, top), t) << t;
     }
-    EXPECT_EQ(snapdate::lastStart(7519), 7495);
-    EXPECT_EQ(snapdate::lastStart(10), 0);
+    // The first day of the last full page; the only page of a short file starts at 0.
+    for (const auto& [records, last] : {std::pair{7519, 7495}, {25, 1}, {24, 0}, {10, 0}, {1, 0}, {0, 0}})
+        EXPECT_EQ(UNTLYSI1::LAATSTEBEGIN(records), last) << records << " records";
 }
 
 TEST(SnapRoute, KeysMoveTheHighlightTheShortWayAndEndOnStop) {

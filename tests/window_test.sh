@@ -4,7 +4,7 @@
 set -uo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 viewer=$1 snap=$2
-need Xvfb xdotool import compare
+need Xvfb xdotool xwininfo import compare strace script
 work=$(mktemp -d)
 trap 'kill $viewer_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 viewer_pid=""
@@ -198,6 +198,112 @@ for d in "${dated[@]}"; do
   kill $viewer_pid; wait $viewer_pid 2>/dev/null
 done
 
+# A file saved with line ends (the commonest damage) is named before the
+# first screen, on stderr and, since stderr is no terminal here (as when the
+# viewer is started from the desktop's menu), first in a message box; the
+# frames then are torvelin-snap's of the same file. The box's Quit ends the
+# viewer with status 1 and no window; from a terminal there is no box.
+python3 - "$work/TORVELIN.VSs" "$work/lines.VSs" <<'PY'
+import sys
+d = open(sys.argv[1], "rb").read()
+open(sys.argv[2], "wb").write(b"".join(d[i:i + 96] + b"\r\n" for i in range(0, len(d), 96)))
+PY
+warning="torvelin: lines.VSs: the file looks line-ended: 40 line ends (CRLF) in 3,920 bytes, and 40 of 40 lines hold 96 characters; records are 96 bytes with no line ends, so every record after the first drifts. The viewer shows the file as it is, so its days are shown wrongly. To repair it, run torvelin-data repair lines.VSs -o lines-repaired.VSs: it writes a repaired copy and leaves lines.VSs as it is."
+rm -rf "$work/lines"
+"$snap" --data "$work/lines.VSs" --out "$work/lines" --scale $scale --keys "enter enter" >/dev/null || exit 1
+# The stop entry's Return above may be held still (its window went away
+# before xdotool let go of it): an SDL window that takes the focus would
+# read it as pressed.
+xdotool keyup Return
+# SDL's message box under X: a window "torvelin" (xdotool does not read its name).
+box_of() {
+  local pid=$1 b=""
+  for i in $(seq 200); do
+    b=$(xwininfo -root -tree 2>/dev/null | awk '/ "torvelin": / {print $1; exit}')
+    [ -n "$b" ] && { echo "$b"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+# KEY on box BOX of viewer PID, sent to the box alone, again until the box is
+# gone: it may not take keys the moment it shows. The viewer's window may
+# get the box's id once the box is gone (and be nameless a moment), so a key
+# is sent only while that id is a window named torvelin narrower than the
+# picture and the viewer has no window, and only after two seconds without
+# an answer.
+box_there() {
+  local info
+  info=$(xwininfo -id "$1" 2>/dev/null) && kill -0 "$2" 2>/dev/null || return 1
+  grep -q "^xwininfo: Window id: $1 \"torvelin\"\$" <<<"$info" &&
+    [ "$(awk '/Width:/ {print $2}' <<<"$info")" -lt 640 ] &&
+    [ -z "$(xdotool search --pid "$2" --name Zelvantor 2>/dev/null)" ]
+}
+answer() {
+  local box=$1 key=$2 pid=$3
+  for i in $(seq 15); do
+    sleep 0.5
+    box_there "$box" "$pid" || return 0
+    xdotool key --window "$box" "$key" 2>/dev/null
+    for j in $(seq 20); do box_there "$box" "$pid" || return 0; sleep 0.1; done
+  done
+}
+(cd "$work" && exec "$viewer" lines.VSs) >"$work/viewer.log" 2>&1 &
+viewer_pid=$!
+box=$(box_of $viewer_pid) || { echo "FAIL: no message box for a line-ended file"; cat "$work/viewer.log"; exit 1; }
+[ -z "$(xdotool search --pid $viewer_pid --name Zelvantor 2>/dev/null)" ] ||
+  { echo "FAIL: the window opened before the warning was answered"; exit 1; }
+[ "$(cat "$work/viewer.log")" = "$warning" ] ||
+  { echo "FAIL: a line-ended file: stderr is"; cat "$work/viewer.log"; echo "not"; echo "$warning"; exit 1; }
+answer "$box" Return $viewer_pid
+wid=$(window_of $viewer_pid) || { echo "FAIL: no window after the warning"; cat "$work/viewer.log"; exit 1; }
+xdotool windowmove "$wid" 0 0
+match "$work/lines/frame-000.png" lines-start
+xdotool key --window "$wid" Return; match "$work/lines/frame-001.png" lines-menu
+xdotool key --window "$wid" Return; match "$work/lines/frame-002.png" lines-listing
+kill $viewer_pid; wait $viewer_pid 2>/dev/null
+# Quit leaves it: status 1, no window.
+(cd "$work" && exec "$viewer" lines.VSs) >"$work/viewer.log" 2>&1 &
+viewer_pid=$!
+box=$(box_of $viewer_pid) || { echo "FAIL: no message box for a line-ended file"; cat "$work/viewer.log"; exit 1; }
+answer "$box" Escape $viewer_pid
+for i in $(seq 50); do kill -0 $viewer_pid 2>/dev/null || break; sleep 0.1; done
+wait $viewer_pid
+status=$?
+[ $status -eq 1 ] && [ "$(cat "$work/viewer.log")" = "$warning" ] ||
+  { echo "FAIL: Quit on the warning: status $status, stderr:"; cat "$work/viewer.log"; exit 1; }
+# From a terminal: the line there, no box, the window at once; its stop entry ends it.
+(cd "$work" && exec script -qfec "$viewer lines.VSs" /dev/null) >"$work/tty.log" 2>&1 &
+script_pid=$!
+wid=$(timeout 20 xdotool search --sync --name "Zelvantor data presentation" | head -n1)
+[ -n "$wid" ] || { echo "FAIL: no window from a terminal"; cat "$work/tty.log"; exit 1; }
+[ -z "$(xwininfo -root -tree | awk '/ "torvelin": /')" ] || { echo "FAIL: a message box from a terminal"; exit 1; }
+xdotool windowmove "$wid" 0 0
+match "$work/lines/frame-000.png" lines-terminal
+xdotool key --window "$wid" Return; match "$work/lines/frame-001.png" lines-terminal-menu
+# Ended by its process id, the window's (script's child).
+kill "$(xdotool getwindowpid "$wid")"
+wait $script_pid
+[ "$(tr -d '\r' <"$work/tty.log")" = "$warning" ] ||
+  { echo "FAIL: from a terminal, the terminal shows:"; cat "$work/tty.log"; exit 1; }
+
+# torvelin FILE --date D opens the file once to plan the keys and look at
+# it; the program opens it once more itself (no listing on the way here).
+"$snap" --data "$work/records/lysimeter 1941.dat" --out "$work/wells" --scale $scale --screen wells \
+  --date 1941-06-01 >/dev/null || exit 1
+(cd / && exec strace -f -qq -e trace=open,openat -o "$work/opens" "$viewer" "$work/records/lysimeter 1941.dat" \
+  --date 1941-06-01 --screen wells) >"$work/viewer.log" 2>&1 &
+strace_pid=$!
+wid=$(timeout 20 xdotool search --sync --name "Zelvantor data presentation" | head -n1)
+[ -n "$wid" ] || { echo "FAIL: no window under strace"; cat "$work/viewer.log"; exit 1; }
+xdotool windowmove "$wid" 0 0
+match "$work/wells/wells-1941-06-01.png" opened-once
+# Ended by its process id, the window's (strace itself would only let go of it).
+kill "$(xdotool getwindowpid "$wid")"
+wait $strace_pid
+opens=$(grep -c 'lysimeter 1941.dat"' "$work/opens")
+[ "$opens" -eq 2 ] || { echo "FAIL: torvelin FILE --date opened the file $opens times:"; grep 'lysimeter 1941.dat"' "$work/opens"; exit 1; }
+
 # Days that do not work, and files that cannot be read: one line of their
 # own, no window.
 refused=(
@@ -224,4 +330,4 @@ for d in "" ":1999"; do
   [ $status -eq 1 ] && [ "$lines" -eq 1 ] && grep -q "^torvelin: cannot open the window" "$work/viewer.log" ||
     { echo "FAIL: without a display (DISPLAY='$d'): status $status, stderr:"; cat "$work/viewer.log"; exit 1; }
 done
-echo "window matches the headless frames at scale $scale and letterboxed after a forced resize, after clicks, the wheel and a swipe, and opened by date on a named file; signals, a destroyed window and a missing display end it cleanly"
+echo "window matches the headless frames at scale $scale and letterboxed after a forced resize, after clicks, the wheel and a swipe, and opened by date on a named file; a line-ended file is named before the first screen (a box, or a terminal's line) and then shown as it is; --date opens the file once besides the program; signals, a destroyed window and a missing display end it cleanly"

@@ -3,6 +3,7 @@
 # area compared pixel for pixel with torvelin-snap's frames for the same keys;
 # the close button and Alt+F4 are keys; the stop entry ends with status 0;
 # "Save picture…" never writes over the observation file, by any name; a
+# line-ended file is named in a message box before the first screen; a
 # missing file gives its message on stderr and status 1, or, with no stderr
 # at all, in a message box.
 set -uo pipefail
@@ -297,6 +298,61 @@ status=$?
 viewer_pid=""
 [ $status -eq 0 ] || { echo "FAIL: End torvelin after the refused saves gave status $status"; exit 1; }
 
+# A file saved with line ends is named before the first screen in a message
+# box, and on stderr in the same words, which name the repair to run; OK
+# shows the file as it is, frame for frame as torvelin-snap shows it; Cancel
+# ends the viewer with status 1 before any window.
+python3 - "$work/TORVELIN.VSs" "$work/lines.VSs" <<'PY'
+import sys
+d = open(sys.argv[1], "rb").read()
+open(sys.argv[2], "wb").write(b"".join(d[i:i + 96] + b"\r\n" for i in range(0, len(d), 96)))
+PY
+"$snap" --data "$work/lines.VSs" --out "$work/lines" --scale $scale --keys "enter enter" >/dev/null ||
+  { echo "FAIL: torvelin-snap on the line-ended file"; exit 1; }
+warning="lines.VSs: the file looks line-ended: 40 line ends (CRLF) in 3,920 bytes, and 40 of 40 lines hold 96 characters; records are 96 bytes with no line ends, so every record after the first drifts. The viewer shows the file as it is, so its days are shown wrongly. To repair it, run torvelin-data repair lines.VSs -o lines-repaired.VSs: it writes a repaired copy and leaves lines.VSs as it is."
+warning_box() {
+  local box
+  box=$(timeout 60 xdotool search --sync --name "^torvelin$" | head -n1)
+  [ -n "$box" ] || { echo "FAIL: no message box for a line-ended file"; cat "$work/viewer.err"; exit 1; }
+  [ -z "$(xdotool search --name "Zelvantor data presentation" 2>/dev/null)" ] ||
+    { echo "FAIL: the window opened before the warning was answered"; exit 1; }
+  echo "$box"
+}
+(cd "$work" && exec wine "$viewer" lines.VSs) >"$work/viewer.out" 2>"$work/viewer.err" &
+viewer_pid=$!
+box=$(warning_box) || { echo "$box"; exit 1; }
+[ "$(tr -d '\r' <"$work/viewer.err")" = "torvelin: $warning" ] ||
+  { echo "FAIL: a line-ended file: stderr is"; cat "$work/viewer.err"; echo "not"; echo "torvelin: $warning"; exit 1; }
+for i in $(seq 40); do
+  [ -n "$(xdotool search --name "Zelvantor data presentation" 2>/dev/null)" ] && break
+  timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
+  xdotool key Return
+  sleep 0.5
+done
+wid=$(timeout 60 xdotool search --sync --name "Zelvantor data presentation" | head -n1)
+[ -n "$wid" ] || { echo "FAIL: no window after OK on the warning"; cat "$work/viewer.err"; exit 1; }
+timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
+match "$work/lines/frame-000.png" lines-start
+xdotool key Return; match "$work/lines/frame-001.png" lines-menu
+xdotool key Return; match "$work/lines/frame-002.png" lines-listing
+system_menu e
+for i in $(seq 100); do kill -0 $viewer_pid 2>/dev/null || break; sleep 0.1; done
+wait $viewer_pid
+viewer_pid=""
+(cd "$work" && exec wine "$viewer" lines.VSs) >"$work/viewer.out" 2>"$work/viewer.err" &
+viewer_pid=$!
+box=$(warning_box) || { echo "$box"; exit 1; }
+for i in $(seq 40); do
+  kill -0 $viewer_pid 2>/dev/null || break
+  timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null
+  xdotool key Escape
+  sleep 0.5
+done
+wait $viewer_pid
+status=$?
+viewer_pid=""
+[ $status -eq 1 ] || { echo "FAIL: Cancel on the warning gave status $status"; cat "$work/viewer.err"; exit 1; }
+
 # No observation file, stderr to a file: the message there, status 1, no wait.
 # The run starts a wine session of its own once the window's has ended.
 mkdir "$work/empty"
@@ -337,4 +393,4 @@ wait $viewer_pid
 status=$?
 viewer_pid=""
 [ $status -eq 1 ] || { echo "FAIL: after the message box the status was $status"; exit 1; }
-echo "window matches the headless frames at scale $scale; close and Alt+F4 are keys; a file and a day by argument, clicks, the wheel, Go to date, Copy days, Copy picture, Save picture (never onto the observation file) and End torvelin; a missing file is told"
+echo "window matches the headless frames at scale $scale; close and Alt+F4 are keys; a file and a day by argument, clicks, the wheel, Go to date, Copy days, Copy picture, Save picture (never onto the observation file) and End torvelin; a line-ended file is named in a box before the first screen, then shown as it is, or left; a missing file is told"

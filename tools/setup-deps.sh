@@ -11,6 +11,9 @@ packages=(g++ clang cmake make pkg-config git libsdl2-dev libgtest-dev libbenchm
 packages+=(locales)
 # The console font the glyph table was made from, for the font test.
 packages+=(console-setup-linux)
+# The fonts of SDL's message box under Xvfb (the window test's warning of a
+# damaged file), and strace, with which it counts the viewer's opens of a file.
+packages+=(xfonts-base strace)
 # The icon's sizes (make, make windows); the RPM package beside the Debian one
 # (make package) and its checks; the AppStream metainfo's check.
 packages+=(icoutils rpm rpmlint appstream desktop-file-utils)

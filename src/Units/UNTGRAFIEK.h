@@ -8,6 +8,7 @@
 
 #include "../UNTLYSI0.h"
 #include "UNTGRAPHICS.h"
+#include "UNTPROGDELEN.h"
 
 namespace UNTGRAFIEK {
 
@@ -125,9 +126,11 @@ inline void KALENDER(int16_t XX, int32_t YY, int32_t ONDER, int16_t EOFDX) {
 // LAATSTE or the file ends, drawn in Yellow: each record is read and its
 // rainfall taken, DAG draws the chart's own part of the day (values, bars,
 // marks), then the calendar marks follow (KALENDER with ONDER and EOFDX).
+// Then the chart says which records it showed (UNTPROGDELEN::TOONT).
 template <class DAGFN>
 void DAGEN(DAGWAARDEN& W, int16_t LAATSTE, int32_t YY, int32_t ONDER, int16_t EOFDX, DAGFN&& DAG) {
     UNTGRAPHICS::GRKLEUR(WinGraph::Yellow);
+    const int16_t VOORAF = W.TELLER;
     do {
         UNTLYSI0::LEESVOLGENDE();
         ++W.TELLER;
@@ -136,6 +139,7 @@ void DAGEN(DAGWAARDEN& W, int16_t LAATSTE, int32_t YY, int32_t ONDER, int16_t EO
         KALENDER(W.XX, YY, ONDER, EOFDX);
         W.XX = static_cast<int16_t>(W.XX + DX);
     } while (W.TELLER < LAATSTE && !UNTLYSI0::EINDE());
+    UNTPROGDELEN::TOONT(W.ADRES, W.TELLER - VOORAF);
 }
 
 }  // namespace UNTGRAFIEK

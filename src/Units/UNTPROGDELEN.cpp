@@ -1,6 +1,7 @@
 #include "UNTPROGDELEN.h"
 
 #include "../UNTLYSI0.h"
+#include "../UNTLYSI1.h"
 #include "../platform/crt.h"
 #include "../platform/graph.h"
 #include "../platform/program.h"
@@ -31,11 +32,19 @@ void LEESKEY(char& CH) {
 namespace {
 platform::Place WAARNU = platform::Place::None;
 int16_t TAALNU = 1;
+int32_t EERSTENU = 0, AANTALNU = 0;
 }  // namespace
 
 void SCHERM(platform::Place WAAR, int16_t TAAL) {
     WAARNU = WAAR;
     TAALNU = TAAL;
+    EERSTENU = 0;
+    AANTALNU = 0;
+}
+
+void TOONT(int32_t EERSTE, int32_t AANTAL) {
+    EERSTENU = EERSTE;
+    AANTALNU = AANTAL;
 }
 
 void STAND(int16_t CEL, bool VOOR) {
@@ -50,7 +59,9 @@ void STAND(int16_t CEL, bool VOOR) {
     S.view = VOOR ? 1 : 2;
     S.record = UNTLYSI0::RECNR;
     S.records = UNTLYSI0::AANTAL();
-    S.lastStart = S.records > 24 ? S.records - 24 : 0;
+    S.lastStart = UNTLYSI1::LAATSTEBEGIN(S.records);
+    S.first = EERSTENU;
+    S.count = AANTALNU;
     S.dated = UNTLYSI0::DATUMVAN(S.record, S.date);
     platform::program::stand(S);
 }

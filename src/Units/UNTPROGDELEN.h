@@ -23,6 +23,9 @@ void LEESKEY(char& CH);
 // view shown (VOOR: the screen's first view).
 void SCHERM(platform::Place WAAR, int16_t TAAL);
 void STAND(int16_t CEL, bool VOOR);
+// The records the screen shows, said by the screen as it draws them (its
+// page, its chart's days): AANTAL from EERSTE on; SCHERM sets none.
+void TOONT(int32_t EERSTE, int32_t AANTAL);
 
 // A short warning beep; returns at once.
 void FLUITEN();

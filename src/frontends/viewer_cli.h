@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "UNTLYSI0.h"
+#include "UNTLYSI1.h"
 #include "frontends/route/pointer.h"
+#include "frontends/viewer_window.h"
 #include "platform/printable.h"
 #include "version.h"
 
@@ -137,22 +140,26 @@ inline int parse(const std::vector<std::string>& argv, Args& a) {
     return -1;
 }
 
-// The keys that open the viewer on the day asked, worked out before the
-// window opens; false after saying why it cannot be (status 2 then).
-inline bool planStart(const Args& a, std::vector<route::Press>& keys) {
-    const std::string path = a.file.empty() ? "TORVELIN.VSs" : a.file;
+// What the viewer works out before its window opens, with the file opened
+// once for it all: the keys that open it on the day asked, and what is wrong
+// with the file (said before the first screen). False after saying why the
+// day cannot be (status 2 then). A file that cannot be read is left to the
+// program, which says what is wrong with it.
+inline bool prepare(const Args& a, viewerwindow::Start& start) {
+    const std::string path = a.file.empty() ? std::string(UNTLYSI0::FILENAAM) : a.file;
     route::DayFile f;
     std::string why;
-    if (!f.open(path, why)) {
-        // The program itself says what is wrong with the file.
-        return true;
-    }
-    platform::Standing start;
-    start.place = platform::Place::Language;
-    start.cell = 1;
-    start.records = f.records();
-    start.lastStart = f.records() > 24 ? f.records() - 24 : 0;
-    if (route::planJump(start, path, a.jump, keys, why)) return true;
+    if (!f.open(path, why)) return true;
+    start.damaged = share::damage(f.file(), path, start.warning);
+    if (!a.jumping) return true;
+    platform::Standing at;
+    at.place = platform::Place::Language;
+    at.cell = 1;
+    at.records = f.records();
+    at.lastStart = UNTLYSI1::LAATSTEBEGIN(f.records());
+    if (route::planJump(at, f, a.jump, start.keys, why)) return true;
+    // A damaged file explains a day not found.
+    if (start.damaged) std::fprintf(stderr, "torvelin: %s\n", platform::printable(start.warning.text).c_str());
     std::fprintf(stderr, "torvelin: %s\n", platform::printable(why).c_str());
     return false;
 }

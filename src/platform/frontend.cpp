@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "../UNTLYSI0.h"
 #include "program.h"
 #include "session.h"
 
@@ -13,17 +14,19 @@ namespace {
 Display* current = nullptr;
 bool closed = false;  // the current display closed since it was last opened
 Standing now;
-std::string fileName = "TORVELIN.VSs";
+std::string fileName = UNTLYSI0::FILENAAM;
 std::string fileShown;  // "": messages name the file by fileName
-std::string fileAdvice = "start the viewer in the folder that holds TORVELIN.VSs (make run opens the bundled sample)";
+std::string fileAdvice =
+    std::string("start the viewer in the folder that holds ") + UNTLYSI0::FILENAAM + " (make run opens the bundled sample)";
 }  // namespace
 
 const Standing& standing() { return now; }
 void setObservationFile(std::string_view path, std::string_view shown) {
-    fileName = path.empty() ? "TORVELIN.VSs" : std::string(path);
+    fileName = path.empty() ? UNTLYSI0::FILENAAM : std::string(path);
     fileShown = shown;
 }
 void setMissingFileAdvice(std::string_view advice) { fileAdvice = advice; }
+const std::string& observationFile() { return fileName; }
 
 namespace program {
 void stand(const Standing& s) {
@@ -31,7 +34,6 @@ void stand(const Standing& s) {
     now = s;
     now.waits = waits;
 }
-const std::string& observationFile() { return fileName; }
 const std::string& observationFileShown() { return fileShown; }
 const std::string& missingFileAdvice() { return fileAdvice; }
 }  // namespace program

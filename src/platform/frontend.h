@@ -74,6 +74,13 @@ struct Standing {
     char date[8] = {};    // the current record's date field as the file holds it ("19500301")
     int32_t records = 0;  // whole records in the file
     int32_t lastStart = 0;  // the last record a screen can start on (0 for fewer than 24 records)
+    // The records the screen shows, as the screen itself says: the listing's
+    // page (24 from the current record, fewer at the end of a short file), a
+    // chart's days (from 40 before the current record, 96 or 93 of them, cut
+    // at the start and the end of the file). count 0: no records (the
+    // language screen, the menu).
+    int32_t first = 0;
+    int32_t count = 0;
     uint64_t waits = 0;   // how many times the program has waited for a key in this run
 };
 
@@ -81,14 +88,18 @@ struct Standing {
 const Standing& standing();
 
 // The observation file the program opens: TORVELIN.VSs in the current folder
-// unless a front end names another before the run (torvelin FILE); and the
-// advice the program adds when that file is missing, in the words that
-// apply where the front end runs. Both last until they are set again.
-// `shown`, when given, is the file's name in the program's messages where
-// its path means nothing to the user: the page keeps the bytes of the file
-// the user picked in its own memory, and names it by the name it had.
+// unless a front end names another before the run (torvelin FILE; "" names
+// TORVELIN.VSs again); and the advice the program adds when that file is
+// missing, in the words that apply where the front end runs. Both last until
+// they are set again. `shown`, when given, is the file's name in the
+// program's messages where its path means nothing to the user: the page
+// keeps the bytes of the file the user picked in its own memory, and names
+// it by the name it had.
 void setObservationFile(std::string_view path, std::string_view shown = {});
 void setMissingFileAdvice(std::string_view advice);
+// The name of the observation file the program opens (what a front end's
+// menus read the days from, and where they save).
+const std::string& observationFile();
 
 // The key buffer: 256 codes; a code typed while it is full is dropped.
 void pushKey(uint8_t code);

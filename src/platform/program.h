@@ -11,9 +11,8 @@ namespace platform::program {
 // Records where the program stands, just before it waits for a key (the
 // count of waits is kept here).
 void stand(const Standing& now);
-// The name of the observation file to open, the name messages give it
-// ("" when that is the same), and the advice for a missing one.
-const std::string& observationFile();
+// The name messages give the observation file ("" when that is its name,
+// observationFile()), and the advice for a missing one.
 const std::string& observationFileShown();
 const std::string& missingFileAdvice();
 

@@ -6,7 +6,8 @@ the program as the keyboard does; axe-core finds no violation on any screen;
 Tab reaches the controls and comes back; after one visit the page runs
 without a network; torvelin.html runs from disk; the days on the screen are
 in the accessibility tree, and Copy and Save picture give what torvelin-data
-csv and torvelin-snap give.
+csv and torvelin-snap give; a line-ended file is named above the picture
+and opens repaired on request.
 
   page_test.py --site build-web --snap build/torvelin-snap --data-tool build/torvelin-data
                --axe tests/web/npm/node_modules/axe-core/axe.min.js
@@ -543,6 +544,80 @@ def check_take_away(site, snap_bin, data_tool, work):
     return ", ".join(done)
 
 
+def line_ended(data):
+    """The records with CR LF after each, as a record file saved as text."""
+    return b"".join(data[i:i + 96] + b"\r\n" for i in range(0, len(data), 96))
+
+
+def check_damaged(base, site, snap_bin, data_tool, axe_js, work):
+    """A line-ended file is named above the picture and in the live region
+    before the first frame, in the words of torvelin-data check with the
+    repair to run; the frames stay torvelin-snap's of the file as it is; the
+    notice, the picture and every control are in view on a desktop and a
+    phone, and axe-core finds no violation; "Open a repaired copy" runs the
+    program on what torvelin-data repair writes, and the notice is gone."""
+    import base64
+    lines = line_ended(bt.FILES["exponents.vss"])
+    warning = ("lines.vss: the file looks line-ended: 40 line ends (CRLF) in 3,920 bytes, and 40 of 40 lines hold "
+               "96 characters; records are 96 bytes with no line ends, so every record after the first drifts. "
+               "The viewer shows the file as it is, so its days are shown wrongly. To repair it, run torvelin-data "
+               "repair lines.vss -o lines-repaired.vss: it writes a repaired copy and leaves lines.vss as it is.")
+    tokens = ["enter", "enter"]
+    frames, _, _ = bt.snap(snap_bin, lines, tokens, work)
+    repaired = os.path.join(work, "repaired.vss")
+    r = subprocess.run([data_tool, "repair", os.path.join(site, "lines.vss"), "-o", repaired], capture_output=True,
+                       text=True, timeout=60)
+    if r.returncode != 0:
+        raise Failure("torvelin-data repair: %s" % r.stderr)
+    with open(repaired, "rb") as f:
+        repaired_bytes = f.read()
+    fixed, _, _ = bt.snap(snap_bin, repaired_bytes, tokens, work)
+    for width, height, touch in [(1366, 768, False), (390, 844, True), (844, 390, True)]:
+        tag = "%d x %d" % (width, height)
+        with device(width, height, touch) as driver:
+            bt.open_page(driver, base + "index.html?data=lines.vss")
+            said = driver.execute_script("""const w = document.getElementById('warning');
+                return [w.hidden, document.getElementById('warningtext').textContent,
+                        document.getElementById('repairbtn').hidden];""")
+            if said != [False, warning, False]:
+                raise Failure("%s: the notice is %s" % (tag, said))
+            time.sleep(0.1)
+            live = driver.find_element("id", "live").get_attribute("textContent")
+            if not live.startswith(warning + " Taalkeuze."):
+                raise Failure("%s: the live region says '%s'" % (tag, live))
+            for k, t in enumerate([None] + tokens):
+                if t:
+                    bt.press(driver, t)
+                bt.same_pixels("%s, the line-ended file, frame %d" % (tag, k), frames[k][0], browser.canvas_rgba(driver))
+            for i in ["screen", "warning", "repairbtn"] + CONTROLS:
+                left, top, right, bottom, visible = rect(driver, i)
+                if not visible or left < 0 or top < 0 or right > width or bottom > height:
+                    raise Failure("%s: #%s lies at (%.0f, %.0f)-(%.0f, %.0f)%s, not in view with the notice" % (
+                        tag, i, left, top, right, bottom, "" if visible else " hidden"))
+            found = axe_violations(driver, axe_js)
+            if found:
+                raise Failure("%s, the notice shown: %s" % (tag, "; ".join(found)))
+            if touch:
+                continue
+            before = browser.waits(driver)
+            driver.find_element("id", "repairbtn").click()
+            browser.wait_until(driver, lambda d: d.find_element("id", "warning").get_attribute("hidden") is not None
+                               and browser.waits(d) >= 1 and browser.waits(d) != before)
+            got = driver.execute_script("""const d = window.torvelinPage.data();
+                let s = '';
+                for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+                return [btoa(s), document.getElementById('source').textContent];""")
+            if base64.b64decode(got[0]) != repaired_bytes:
+                raise Failure("the repaired copy differs from what torvelin-data repair writes")
+            if got[1] != "lines-repaired.vss":
+                raise Failure("the repaired copy is named '%s'" % got[1])
+            for k, t in enumerate([None] + tokens):
+                if t:
+                    bt.press(driver, t)
+                bt.same_pixels("the repaired copy, frame %d" % k, fixed[k][0], browser.canvas_rgba(driver))
+    return "notice, live region, frames and the repaired copy"
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--site", required=True)
@@ -566,7 +641,7 @@ def main():
     check = browser.Checks("page")
     work = tempfile.mkdtemp(prefix="torvelin-page-test-")
     try:
-        site, _ = browser.site_copy(args.site, work, bt.FILES)
+        site, _ = browser.site_copy(args.site, work, dict(bt.FILES, **{"lines.vss": line_ended(bt.FILES["exponents.vss"])}))
 
         with browser.serve(site) as base:
             check("every screen size: all in view, frames unchanged", check_viewports, base, args.snap, work)
@@ -577,6 +652,9 @@ def main():
         check("a returning visitor gets each new build", check_update, args.site, args.snap, work)
         check("torvelin.html runs from disk", check_file_url, site, args.snap, work)
         check("description, table, Copy and Save picture", check_take_away, site, args.snap, args.data_tool, work)
+        with browser.serve(site) as base:
+            check("a line-ended file named, shown as it is, and repaired", check_damaged, base, site, args.snap,
+                  args.data_tool, axe_js, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return check.end()

@@ -225,8 +225,7 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
         R.addWhole(std::move(x));
     }
     const auto& series = allSeries();
-    bool haveLast = false;
-    long lastZ = 0, lastIdx = 0;
+    DateOrder order;
     std::string firstDate, lastDate;
     bool lineBreaks = false;
 
@@ -268,15 +267,10 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
         if (!dated) {
             R.add(DATE, POSDATUM, POSDATUM + 7, [&] { return Said{quoted(dtext) + " is not a date (YYYYMMDD)"}; });
         } else {
-            const long z = dayNumber(d.y, d.m, d.d);
-            if (haveLast && z != lastZ + (i - lastIdx)) {
-                const Date want = civil(lastZ + (i - lastIdx));
+            long want = 0;
+            if (!order.place(i, dayNumber(d.y, d.m, d.d), want))
                 R.add(DATE, POSDATUM, POSDATUM + 7,
-                      [&] { return Said{iso(d) + " where " + iso(want) + " follows the record before it"}; });
-            }
-            haveLast = true;
-            lastZ = z;
-            lastIdx = i;
+                      [&] { return Said{iso(d) + " where " + iso(civil(want)) + " follows the record before it"}; });
         }
 
         // The weekday code.

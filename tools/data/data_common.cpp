@@ -1,5 +1,6 @@
 #include "data_common.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -50,8 +51,14 @@ bool ObsReader::open(const std::string& name, std::string& why) {
         file_.close();
         return false;
     }
+    if (file_.beyond()) {
+        why = "cannot read " + name + ": it holds more than " + thousands(platform::RecordFile::MOST) +
+              " records, more than the viewer counts";
+        file_.close();
+        return false;
+    }
     size_ = file_.size();
-    offset_ = 0;
+    next_ = 0;
     have_ = pos_ = 0;
     records_ = 0;
     tail_ = 0;
@@ -59,39 +66,36 @@ bool ObsReader::open(const std::string& name, std::string& why) {
     return true;
 }
 
-// Moves what is left of the block to its start and reads on up to a full
-// block or the size the file had when it was opened.
+// Reads the next block of whole records, or after the last of them the
+// bytes after it (the tail); have_ is 0 when nothing is left.
 bool ObsReader::fill() {
-    const size_t left = have_ - pos_;
-    for (size_t i = 0; i < left; ++i) block_[i] = block_[pos_ + i];
-    have_ = left;
-    pos_ = 0;
-    while (have_ < block_.size() && offset_ < size_) {
-        size_t want = block_.size() - have_;
-        if (static_cast<int64_t>(want) > size_ - offset_) want = static_cast<size_t>(size_ - offset_);
-        std::string reason;
-        size_t got = 0;
-        if (!file_.readFully(block_.data() + have_, want, offset_, got, reason)) {
-            error_ = "cannot read " + name_ + ": " + reason;
-            return false;
-        }
-        if (got < want) {
-            error_ = "cannot read " + name_ + ": it became shorter while it was read";
-            return false;
-        }
-        if (hash_) hash_->add(block_.data() + have_, got);
-        have_ += got;
-        offset_ += static_cast<int64_t>(got);
+    have_ = pos_ = 0;
+    const int32_t left = file_.records() - next_;
+    if (left > 0) {
+        const int32_t count = std::min<int32_t>(left, static_cast<int32_t>(block_.size() / UNTLYSI0::RECLEN));
+        int32_t got = 0;
+        if (!file_.read(next_, count, block_.data(), got, error_)) return false;
+        have_ = static_cast<size_t>(count) * UNTLYSI0::RECLEN;
+        next_ += count;
+    } else if (next_ == file_.records() && file_.tail() > 0) {
+        if (!file_.readTail(block_.data(), error_)) return false;
+        have_ = file_.tail();
+        ++next_;  // the tail is read once
     }
+    if (hash_) hash_->add(block_.data(), have_);
     return true;
 }
 
 bool ObsReader::next(std::string_view& rec) {
     const size_t len = UNTLYSI0::RECLEN;
     if (have_ - pos_ < len) {
-        if (!error_.empty() || !fill()) return false;
-        if (have_ - pos_ < len) {
+        if (have_ - pos_ > 0) {  // the tail
             tail_ = have_ - pos_;
+            return false;
+        }
+        if (!error_.empty() || !fill()) return false;
+        if (have_ < len) {
+            tail_ = have_;
             return false;
         }
     }
@@ -191,7 +195,9 @@ std::string exactDecimal(std::string_view t, int shift) {
     return r + "0." + std::string(static_cast<size_t>(-top - 1), '0') + digits;
 }
 
-std::string textCell(std::string_view raw) {
+std::string textCell(std::string_view raw) { return textCell(raw, ','); }
+
+std::string textCell(std::string_view raw, char list) {
     // A plain number stays a number: -12 is not a formula.
     const bool number = !raw.empty() && raw[0] != ' ' && raw[0] != '\t' && UNTLYSI0::ISGETAL(raw);
     const bool formula = !raw.empty() && !number && std::string_view("=+-@\t\r").find(raw[0]) != std::string_view::npos;
@@ -211,11 +217,11 @@ std::string textCell(std::string_view raw) {
             s += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    return quoteCell(s);
+    return quoteCell(s, list);
 }
 
-std::string quoteCell(const std::string& s) {
-    if (s.find_first_of(",\"") == std::string::npos) return s;
+std::string quoteCell(const std::string& s, char list) {
+    if (s.find(list) == std::string::npos && s.find('"') == std::string::npos) return s;
     std::string q = "\"";
     for (char c : s) {
         if (c == '"') q += '"';

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "UNTLYSI0.h"
 #include "common/outfile.h"
+#include "platform/records.h"
 
 namespace tvdata {
 
@@ -34,11 +36,13 @@ constexpr int FIRST_YEAR = 1941, FIRST_MONTH = 6, FIRST_DAY = 1;
 
 // ---- the observation file ---------------------------------------------------
 
-// Reads an observation file record by record, a block of records at a time:
+// Reads an observation file record by record, a block of records at a time
+// (through the file layer's platform::RecordFile, as the viewer reads):
 // memory stays the same whatever the file's size. Only a regular file is
 // read, and only as far as its size when it was opened: a device, a pipe or
 // a socket could block or never end, a file that grows meanwhile would never
-// end either.
+// end either. A file of more records than the viewer counts is refused: a
+// tool writes all of a file or nothing.
 class ObsReader {
 public:
     // False, with a one-line reason ("cannot open NAME: ..."), when it
@@ -62,14 +66,36 @@ public:
 private:
     bool fill();
 
-    platform::InFile file_;
+    platform::RecordFile file_;
     std::string name_, error_;
     std::vector<char> block_;
     size_t have_ = 0, pos_ = 0;  // bytes in the block, and the next record's place in it
-    int64_t offset_ = 0, size_ = 0;
+    int32_t next_ = 0;           // the record the next block starts at
+    int64_t size_ = 0;
     long records_ = 0;
     size_t tail_ = 0;
     Sha256* hash_ = nullptr;
+};
+
+// Check's rule for the dates of the records in file order: a date is in its
+// place when it is the day after the last dated record's day, counted in
+// records; the first dated record always is.
+class DateOrder {
+public:
+    // Record `i` holds day `z`: true when it is in its place, else false with
+    // `want` the day that would be.
+    bool place(long i, long z, long& want) {
+        want = lastZ_ + (i - lastIdx_);
+        const bool ok = !have_ || z == want;
+        have_ = true;
+        lastZ_ = z;
+        lastIdx_ = i;
+        return ok;
+    }
+
+private:
+    bool have_ = false;
+    long lastZ_ = 0, lastIdx_ = 0;
 };
 
 // copy(record, p, n) with 1-based p, as the viewer's VELD.
@@ -139,8 +165,11 @@ std::string exactDecimal(std::string_view t, int shift);
 // (0x00-0x1F, 0x7F-0x9F) are written as \xNN and a backslash as \\; other
 // bytes above 127 are taken as ISO 8859-1 and written as UTF-8.
 std::string textCell(std::string_view raw);
-// A CSV cell quoted where RFC 4180 needs it (a comma or a quote in it).
-std::string quoteCell(const std::string& s);
+// A CSV cell quoted where RFC 4180 needs it (a comma or a quote in it; with
+// `list`, that separator or a quote).
+std::string quoteCell(const std::string& s, char list = ',');
+// textCell for cells separated by `list`.
+std::string textCell(std::string_view raw, char list);
 // The one rule for text that goes into a file of another format (JSON,
 // XML, netCDF): a file name or a value the user gave, or (keepUtf8 false)
 // the record's own bytes. `s` is taken as it is when `keepUtf8` and it is
@@ -211,13 +240,35 @@ struct Layout {
     // that does to the records, and what to do about it.
     std::string evidence() const;
     std::string consequence() const;
-    std::string fix(const std::string& name) const;
+    // `out`: the name to suggest for a repaired copy.
+    std::string fix(const std::string& name, const std::string& out = "NEW") const;
     // All three in one line, "; " between them; "" when neither.
     std::string verdict(const std::string& name) const;
 };
 bool scanLayout(const std::string& name, Layout& layout, std::string& why);
+// The same for a file open already, on its first `limit` bytes (all when
+// negative): a layout shows in any part of a file.
+bool scanLayout(platform::RecordFile& f, const std::string& name, int64_t limit, Layout& layout, std::string& why);
 // "7,519".
 std::string thousands(long long n);
+
+// What is wrong with an observation file as a whole, for a front end to say
+// before its first screen, by check's rules: its layout (line-ended,
+// shifted), the bytes after its last whole record, and the records whose
+// date is not a day or not in its place (DateOrder). Only the first `limit`
+// bytes are looked at (all when negative): any real record is shorter.
+struct Damage {
+    Layout layout;
+    long long records = 0;                 // whole records looked at
+    size_t tail = 0;                       // bytes after the last whole record of the file
+    long long undated = 0, misplaced = 0;  // records whose date is not a day, or not in its place
+    long long first = -1;                  // the first of those, -1 for none
+    char firstDate[8] = {};                // its date field
+    long firstWant = 0;                    // the day that would be in its place (when misplaced)
+    bool laidOut() const { return layout.evidence().empty(); }
+    bool any() const { return !laidOut() || tail > 0 || undated > 0 || misplaced > 0; }
+};
+bool scanDamage(platform::RecordFile& f, const std::string& name, int64_t limit, Damage& d, std::string& why);
 
 // ---- subcommands ------------------------------------------------------------------
 
@@ -232,6 +283,9 @@ struct ExportFacts;
 struct SpreadFacts;
 // Writes the CSV; `facts` and `spread` gather what the sidecar and stderr tell of it.
 void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportFacts& facts, SpreadFacts& spread);
+// The same into `sink` (data_export.h): the CSV's one writer.
+void writeCsv(ObsReader& f, const std::function<bool(std::string_view)>& sink, const CsvOptions& o, ExportFacts& facts,
+              SpreadFacts& spread);
 // Writes 96-byte records from a line-ended file (or the file as it is when it
 // needs nothing), the changes to `report` as it goes (at most maxLines lines
 // of them) and the totals into `totals`, to be said once `out` is in place;

@@ -40,6 +40,8 @@ long originDay() { return dayNumber(FIRST_YEAR, FIRST_MONTH, FIRST_DAY); }
 
 int flagDigit(char c) { return c >= '0' && c <= '9' ? c - '0' : c == ' ' ? -1 : -2; }
 
+std::string flagText(int q) { return q >= 0 ? std::string(1, static_cast<char>('0' + q)) : q == -1 ? "0" : ""; }
+
 std::string seriesValue(std::string_view rec, const Series& s, bool& notNumber, LevelUnit levels) {
     notNumber = false;
     const std::string_view t = field(rec, s.pos, 4);
@@ -89,8 +91,21 @@ DayWalk::Day DayWalk::place(long number, std::string_view rec, std::string_view 
 }
 
 void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportFacts& facts, SpreadFacts& spread) {
+    writeCsv(f, [&](std::string_view text) { return out.write(text); }, o, facts, spread);
+}
+
+void writeCsv(ObsReader& f, const CsvSink& write, const CsvOptions& o, ExportFacts& facts, SpreadFacts& spread) {
     const auto& series = allSeries();
     const char* const eol = o.crlf ? "\r\n" : "\n";
+    const char sep = o.list;
+    // A number in the decimal point asked for, quoted where it must be.
+    auto number = [&](std::string v) {
+        if (o.decimal != '.')
+            for (char& c : v)
+                if (c == '.') c = o.decimal;
+        return quoteCell(v, sep);
+    };
+    const bool ranged = o.last >= o.first;
     std::string line;
     if (o.longFormat) {
         line = "date,record,series,value,unit,flag";
@@ -111,56 +126,59 @@ void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportF
         }
         line += ",Q 87-91 [as recorded],Q 92-96 [as recorded]";
     }
-    out.write(line + eol);
+    if (sep != ',')
+        for (char& c : line)
+            if (c == ',') c = sep;
+    write(line + eol);
     auto emit = [&](const DayRow& row) {
+        if (ranged && row.record < o.first) return true;
+        if (ranged && row.record > o.last) return false;
         const std::string_view rec = row.rec;
         const std::string date = row.day.good ? iso(civil(row.day.day)) : "";
         const std::string recNo = std::to_string(row.record);
         if (!o.longFormat) {
-            line = recNo + ',' + date + ',' + textCell(trim(field(rec, POSWEEKDAG, 2)));
+            line = recNo + sep + date + sep + textCell(trim(field(rec, POSWEEKDAG, 2)), sep);
         }
+        bool ok = true;
         for (const Series& s : series) {
             bool notNumber = false;
-            const std::string v = seriesValue(rec, s, notNumber, o.levelUnit);
+            const std::string v = number(seriesValue(rec, s, notNumber, o.levelUnit));
             facts.notNumbers += notNumber;
             const int q = hasFlagColumn(s) ? flagDigit(at(rec, s.flag)) : -1;
             facts.badFlags += q == -2;
-            // A blank flag is 0, as the screens read it: a flag column holds
-            // integers only, and is empty where the flag is not a digit.
-            const std::string flag = !hasFlagColumn(s) ? ""
-                                     : q >= 0          ? std::string(1, static_cast<char>('0' + q))
-                                     : q == -1         ? "0"
-                                                       : "";
+            // A flag column holds integers only.
+            const std::string flag = hasFlagColumn(s) ? flagText(q) : "";
             const size_t tank = s.kind == Kind::Drain ? static_cast<size_t>(&s - &series[1]) : 0;
             if (o.longFormat) {
                 if (taken(rec, s) || (hasFlagColumn(s) && q != -1)) {
                     const char* name = s.kind == Kind::Rain ? "rain" : s.name;
-                    out.write(date + ',' + recNo + ',' + name + ',' + v + ',' + unitOf(s, o.levelUnit) + ',' + flag + eol);
+                    ok = ok && write(date + sep + recNo + sep + name + sep + v + sep + unitOf(s, o.levelUnit) + sep + flag + eol);
                     if (o.spread && s.kind == Kind::Drain)
-                        out.write(date + ',' + recNo + ',' + name + "_spread," + row.spread[tank] + ",mm," + flag + eol);
+                        ok = ok && write(date + sep + recNo + sep + name + "_spread" + sep + number(row.spread[tank]) +
+                                         sep + "mm" + sep + flag + eol);
                 }
                 continue;
             }
-            line += ',' + v;
-            if (o.spread && s.kind == Kind::Drain) line += ',' + row.spread[tank];
-            if (hasFlagColumn(s)) line += ',' + flag;
+            line += sep + v;
+            if (o.spread && s.kind == Kind::Drain) line += sep + number(row.spread[tank]);
+            if (hasFlagColumn(s)) line += sep + flag;
             if (s.kind == Kind::Drain) {
                 if (q == -2) {
-                    line += ",,,,";
+                    line += std::string(4, sep);
                 } else {
                     const int d = q < 0 ? 0 : q;
-                    line += std::string(",") + BOOL[opPumped(d)] + ',' + BOOL[opDammed(d)] + ',' + BOOL[d == 8] + ',' +
+                    line += sep + std::string(BOOL[opPumped(d)]) + sep + BOOL[opDammed(d)] + sep + BOOL[d == 8] + sep +
                             BOOL[d == 9];
                 }
             }
         }
         if (!o.longFormat) {
-            line += ',' + textCell(trim(field(rec, 87, 5)));
-            line += ',' + textCell(trim(field(rec, 92, 5)));
+            line += sep + textCell(trim(field(rec, 87, 5)), sep);
+            line += sep + textCell(trim(field(rec, 92, 5)), sep);
             line += eol;
-            out.write(line);
+            ok = write(line);
         }
-        return out.ok();
+        return ok;
     };
     // walkDays starts the counts afresh; the cells' faults are counted here.
     walkDays(f, facts, spread, emit);

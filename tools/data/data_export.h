@@ -3,6 +3,7 @@
 // file agree row for row.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,13 @@ struct CsvOptions {
     // --site: the station's and the wells' positions, ground levels and
     // screens, for the sidecar (null when none was given).
     std::shared_ptr<const Site> site;
+    // The rows of records first..last only (all when last < first), as a
+    // front end takes the days on its screen; each row as in the whole CSV.
+    long first = 0, last = -1;
+    // The decimal point of the numbers and the separator between cells (a
+    // front end's locale may want ',' and ';', or a tab for the clipboard).
+    // A cell holding the separator or a quote is quoted (RFC 4180).
+    char decimal = '.', list = ',';
 };
 
 // A run of days missing from the file: `days` days from `from` on, before record `record`.
@@ -85,6 +93,9 @@ private:
     long lastGood_ = 0, lastGoodRecord_ = -1;
 };
 
+// Where a CSV's text goes, a piece at a time; false stops the writing.
+using CsvSink = std::function<bool(std::string_view)>;
+
 // One line on stderr per kind of finding of an export; "" when there is none.
 std::string exportReport(const char* cmd, const ExportFacts& facts, const std::string& fileName);
 
@@ -124,5 +135,8 @@ std::string seriesValue(std::string_view rec, const Series& s, bool& notNumber,
 inline bool isLevel(const Series& s) { return s.kind == Kind::OuterPb || s.kind == Kind::Well; }
 // The digit of a flag: 0..9, -1 blank, -2 anything else.
 int flagDigit(char c);
+// A flag column's text of a flag digit: the digit, "0" for a blank flag (as
+// the screens read it), "" for anything else.
+std::string flagText(int q);
 
 }  // namespace tvdata

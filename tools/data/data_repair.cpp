@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "calendar.h"
 #include "data_common.h"
 #include "platform/printable.h"
 
@@ -16,23 +17,37 @@ namespace {
 
 constexpr size_t LONGEST = 4096;  // a line longer than this is no record
 
-// Reads a whole regular file through platform::InFile in blocks, handing each.
+// Reads a regular file in blocks, handing each: its whole records through
+// the file layer's reader of records, then the bytes after them. `limit`,
+// when not negative, stops it after the whole records within that many bytes.
 template <class Block>
-bool readBlocks(const std::string& name, std::string& why, Block&& block) {
-    platform::InFile f;
-    if (!f.open(name, why)) return why = "cannot open " + name + ": " + why, false;
+bool readBlocks(platform::RecordFile& f, const std::string& name, int64_t limit, std::string& why, Block&& block) {
     if (!f.regular()) return why = "cannot read " + name + ": not a regular file (a device, a pipe or a socket)", false;
-    const int64_t size = f.size();
-    std::vector<char> buf(static_cast<size_t>(RECLEN) * 1024);
-    for (int64_t at = 0; at < size;) {
-        const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(buf.size()), size - at));
-        size_t have = 0;
-        if (!f.readFully(buf.data(), want, at, have, why)) return why = "cannot read " + name + ": " + why, false;
-        if (have < want) return why = "cannot read " + name + ": it became shorter while it was read", false;
-        block(std::string_view(buf.data(), have));
-        at += static_cast<int64_t>(have);
+    int32_t records = f.records();
+    const bool whole = limit < 0 || limit >= f.size();
+    if (!whole && limit / RECLEN < records) records = static_cast<int32_t>(limit / RECLEN);
+    constexpr int32_t BLOCK = 1024;
+    std::vector<char> buf(static_cast<size_t>(RECLEN) * BLOCK);
+    for (int32_t first = 0; first < records;) {
+        const int32_t count = std::min(BLOCK, records - first);
+        int32_t got = 0;
+        if (!f.read(first, count, buf.data(), got, why)) return false;
+        block(std::string_view(buf.data(), static_cast<size_t>(count) * RECLEN));
+        first += count;
+    }
+    if (whole && f.tail() > 0) {
+        if (!f.readTail(buf.data(), why)) return false;
+        block(std::string_view(buf.data(), f.tail()));
     }
     return true;
+}
+
+// The same for the file of that name, opened for it.
+template <class Block>
+bool readBlocks(const std::string& name, std::string& why, Block&& block) {
+    platform::RecordFile f;
+    if (!f.open(name, why)) return why = "cannot open " + name + ": " + why, false;
+    return readBlocks(f, name, -1, why, block);
 }
 
 }  // namespace
@@ -47,6 +62,12 @@ std::string thousands(long long n) {
 }
 
 bool scanLayout(const std::string& name, Layout& L, std::string& why) {
+    platform::RecordFile f;
+    if (!f.open(name, why)) return why = "cannot open " + name + ": " + why, false;
+    return scanLayout(f, name, -1, L, why);
+}
+
+bool scanLayout(platform::RecordFile& f, const std::string& name, int64_t limit, Layout& L, std::string& why) {
     L = Layout{};
     // The lines counted two ways at once: ended by LF (a CR before it is no
     // character), and ended by CR, CRLF or LF alike (a file saved on an old
@@ -64,7 +85,7 @@ bool scanLayout(const std::string& name, Layout& L, std::string& why) {
         }
     } byLf, byAny;
     bool cr = false;
-    const bool ok = readBlocks(name, why, [&](std::string_view b) {
+    const bool ok = readBlocks(f, name, limit, why, [&](std::string_view b) {
         for (char c : b) {
             L.size++;
             if (c == '\n') {
@@ -112,18 +133,15 @@ bool scanLayout(const std::string& name, Layout& L, std::string& why) {
     L.records = records;
     if (L.lineEnded() || records == 0) return true;
     std::vector<long long> at(RECLEN - 7 + 1, 0);
-    std::string carry;
-    const bool ok2 = readBlocks(name, why, [&](std::string_view b) {
-        carry.append(b);
-        size_t p = 0;
-        for (; p + RECLEN <= carry.size(); p += RECLEN) {
-            const std::string_view r(carry.data() + p, RECLEN);
+    const bool ok2 = readBlocks(f, name, limit, why, [&](std::string_view b) {
+        // Whole records, then the tail, which holds no whole record.
+        for (size_t p = 0; p + RECLEN <= b.size(); p += RECLEN) {
+            const std::string_view r(b.data() + p, RECLEN);
             for (int q = 1; q + 7 <= RECLEN; ++q) {
                 Date d;
                 if (parseDate(r.substr(static_cast<size_t>(q - 1), 8), d) && d.y >= 1900 && d.y <= 2100) ++at[static_cast<size_t>(q)];
             }
         }
-        carry.erase(0, p);
     });
     if (!ok2) return false;
     L.datesAtHome = at[UNTLYSI0::POSDATUM];
@@ -133,6 +151,31 @@ bool scanLayout(const std::string& name, Layout& L, std::string& why) {
             L.shiftedTo = q;
         }
     return true;
+}
+
+bool scanDamage(platform::RecordFile& f, const std::string& name, int64_t limit, Damage& d, std::string& why) {
+    d = Damage{};
+    if (!scanLayout(f, name, limit, d.layout, why)) return false;
+    d.tail = f.tail();
+    if (!d.laidOut()) return true;
+    DateOrder order;
+    long i = 0;
+    const bool ok = readBlocks(f, name, limit, why, [&](std::string_view b) {
+        for (size_t p = 0; p + RECLEN <= b.size(); p += RECLEN, ++i) {
+            const char* date = b.data() + p + UNTLYSI0::POSDATUM - 1;
+            long z = 0, want = 0;
+            const bool dated = calendar::fieldDay(date, z);
+            const bool placed = dated && order.place(i, z, want);
+            if (placed) continue;
+            (dated ? d.misplaced : d.undated)++;
+            if (d.first >= 0) continue;
+            d.first = i;
+            std::copy(date, date + 8, d.firstDate);
+            d.firstWant = want;
+        }
+    });
+    d.records = i;
+    return ok;
 }
 
 long long Layout::ends() const { return crEnded ? lf + cr : lf; }
@@ -170,8 +213,8 @@ std::string Layout::consequence() const {
                        : "every field of every record is read from the wrong place";
 }
 
-std::string Layout::fix(const std::string& name) const {
-    if (lineEnded()) return "run torvelin-data repair " + name + " -o NEW";
+std::string Layout::fix(const std::string& name, const std::string& out) const {
+    if (lineEnded()) return "run torvelin-data repair " + name + " -o " + out;
     const int by = shiftedTo - UNTLYSI0::POSDATUM;
     return by > 0 ? "remove the first " + std::to_string(by) + " byte(s) of the file"
                   : "restore the " + std::to_string(-by) + " byte(s) missing at the start of the file";

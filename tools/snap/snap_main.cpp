@@ -19,7 +19,9 @@
 #include "platform/printable.h"
 #include "snapdate.h"
 #include "frontends/route/route.h"
+#include "frontends/share/share.h"
 #include "UNTLYSI0.h"
+#include "UNTLYSI1.h"
 
 namespace {
 
@@ -197,7 +199,7 @@ int snapByDate(const Options& o, const Plan& plan, const std::string& outDir, co
     route::DayFile days;
     std::string why;
     if (!days.open(dataFile, why)) return fail(why, 1);
-    const int32_t top = snapdate::lastStart(days.records());
+    const int32_t top = UNTLYSI1::LAATSTEBEGIN(days.records());
     const std::string& shown = o.shown;
     std::vector<long> asked = dates;
     std::sort(asked.begin(), asked.end());
@@ -276,7 +278,9 @@ int snapByDate(const Options& o, const Plan& plan, const std::string& outDir, co
             return fail("the key script \"" + keys + "\" did not open " + o.screen + " on record " +
                             std::to_string(rec) + " (it stands on record " + std::to_string(UNTLYSI0::RECNR) + ")",
                         1);
-        const std::string name = o.screen + (view2 ? "-v2-" : "-") + snapdate::iso(z) + ".png";
+        platform::Place place = platform::Place::None;
+        route::screenByName(o.screen, place);
+        const std::string name = share::pictureName(place, view2 ? 2 : 1, snapdate::iso(z));
         std::string err;
         if (!platform::writePng(platform::joinName(outDir, name), last, static_cast<int>(o.scale), err))
             return fail("cannot write " + err, 1);

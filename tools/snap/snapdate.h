@@ -25,11 +25,6 @@ long addMonths(long z, long months);
 
 // ---- the command bar's route ------------------------------------------------------
 
-// The last record a screen can start on: the first day of the last full
-// listing page (every chart is held to the same bound); 0 for a file of fewer
-// than 24 records.
-inline int32_t lastStart(int32_t records) { return records > 24 ? records - 24 : 0; }
-
 // The cells of the bar (1..4 and 8..11) to confirm, in order, so that the
 // current record goes from 0 to `target` (0 <= target <= top): as few steps
 // as there can be, and of those the route with the fewest key presses, the

@@ -99,6 +99,15 @@ bool planJump(const platform::Standing& at, const std::string& path, const Jump&
               std::string& why) {
     keys.clear();
     if (!checkJump(j, why)) return false;
+    DayFile days;
+    if (!days.open(path, why)) return false;
+    return planJump(at, days, j, keys, why);
+}
+
+bool planJump(const platform::Standing& at, DayFile& days, const Jump& j, std::vector<Press>& keys,
+              std::string& why) {
+    keys.clear();
+    if (!checkJump(j, why)) return false;
     long z = 0;
     parseIso(j.date, z);
     Target t;
@@ -107,14 +116,12 @@ bool planJump(const platform::Standing& at, const std::string& path, const Jump&
     else if (entryOf(at.place)) t.place = at.place;
     t.view = j.view;
     t.language = j.language;
-    if (!recordOfDay(path, z, t.record, why)) return false;
+    if (!recordOfDay(days, z, t.record, why)) return false;
     t.hasRecord = true;
     if (plan(at, t, keys, why)) return true;
     if (j.language && at.place != Place::Language && j.language != at.language) return false;
     // Only in a short file: the nearest record the steps reach, by its day.
-    DayFile f;
     std::string ignored;
-    const bool canName = f.open(path, ignored);
     std::vector<Press> other;
     for (int32_t d = 1; d <= at.lastStart; ++d)
         for (const int32_t r : {t.record - d, t.record + d}) {
@@ -125,7 +132,7 @@ bool planJump(const platform::Standing& at, const std::string& path, const Jump&
             long day = 0;
             why = "the command bar's steps (23 days or more, held within the file's first and last page) never reach " +
                   j.date + "; the nearest day they reach is " +
-                  (canName && f.dayOf(r, day) ? iso(day) : "record " + std::to_string(r));
+                  (days.dayOf(r, day) ? iso(day) : "record " + std::to_string(r));
             return false;
         }
     why = "the command bar's steps never reach " + j.date;

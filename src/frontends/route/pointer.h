@@ -42,9 +42,12 @@ struct Jump {
 };
 // Checks a jump's words; false with a sentence (for --date, ?date=, ...).
 bool checkJump(const Jump& j, std::string& why);
-// The keys of a jump from where the program stands, `path` being the
-// observation file: false, with a sentence that names the nearest day that
-// works, when the file does not hold the day or the steps cannot reach it.
+// The keys of a jump from where the program stands, `days` being the
+// observation file, open: false, with a sentence that names the nearest day
+// that works, when the file does not hold the day or the steps cannot reach it.
+bool planJump(const platform::Standing& at, DayFile& days, const Jump& j, std::vector<Press>& keys,
+              std::string& why);
+// The same with the file at `path`, opened once for it.
 bool planJump(const platform::Standing& at, const std::string& path, const Jump& j, std::vector<Press>& keys,
               std::string& why);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "UNTLYSI0.h"
+#include "UNTLYSI1.h"
 #include "Units/UNTPROGDELEN.h"
 #include "calendar.h"
 
@@ -384,18 +385,7 @@ bool DayFile::open(const std::string& path, std::string& why) {
     path_ = path;
     if (!file_.open(path, why)) return why = "cannot open " + path + ": " + why, false;
     if (!file_.regular()) return why = "cannot read " + path + ": not a regular file", false;
-    const int64_t n = file_.size() / UNTLYSI0::RECLEN;
-    if (n > 2'000'000'000) return why = "cannot read " + path + ": more records than the viewer counts", false;
-    records_ = static_cast<int32_t>(n);
     return true;
-}
-
-bool DayFile::dayOf(int32_t r, long& z) {
-    if (r < 0 || r >= records_) return false;
-    char f[8];
-    std::string why;
-    if (file_.readAt(f, 8, static_cast<int64_t>(r) * UNTLYSI0::RECLEN + UNTLYSI0::POSDATUM - 1, why) != 8) return false;
-    return fieldDay(f, z);
 }
 
 bool DayFile::find(const std::vector<long>& days, std::vector<Hit>& hits, std::string& why) {
@@ -409,14 +399,11 @@ bool DayFile::find(const std::vector<long>& days, std::vector<Hit>& hits, std::s
     size_t missing = days.size();
     constexpr int64_t BLOCK = 1024;
     std::vector<char> block(static_cast<size_t>(BLOCK * RECLEN));
-    const int64_t n = records_;
+    const int64_t n = records();
     for (int64_t first = 0; first < n; first += BLOCK) {
         const int64_t count = std::min<int64_t>(BLOCK, n - first);
-        size_t have = 0;
-        const size_t want = static_cast<size_t>(count * RECLEN);
-        if (!file_.readFully(block.data(), want, first * RECLEN, have, why))
-            return why = "cannot read " + path_ + ": " + why, false;
-        if (have < want) return why = "cannot read " + path_ + ": it became shorter while it was read", false;
+        int32_t got = 0;
+        if (!file_.read(static_cast<int32_t>(first), static_cast<int32_t>(count), block.data(), got, why)) return false;
         for (int64_t i = 0; i < count; ++i) {
             long z;
             if (!fieldDay(block.data() + i * RECLEN + UNTLYSI0::POSDATUM - 1, z)) continue;
@@ -469,12 +456,10 @@ DayStart dayStart(DayFile& f, const DayFile::Hit& hit, int32_t top) {
     return s;
 }
 
-bool recordOfDay(const std::string& path, long z, int32_t& record, std::string& why) {
-    DayFile f;
-    if (!f.open(path, why)) return false;
+bool recordOfDay(DayFile& f, long z, int32_t& record, std::string& why) {
     std::vector<DayFile::Hit> hits;
     if (!f.find({z}, hits, why)) return false;
-    const int32_t top = f.records() > 24 ? f.records() - 24 : 0;
+    const int32_t top = UNTLYSI1::LAATSTEBEGIN(f.records());
     const DayStart s = dayStart(f, hits[0], top);
     if (s.record >= 0) {
         record = s.record;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "calendar.h"
-#include "platform/file.h"
 #include "platform/frontend.h"
 #include "platform/keys.h"
+#include "platform/records.h"
 
 namespace route {
 
@@ -77,10 +77,16 @@ using calendar::parseIso;
 // it is held but one block of records, whatever its size.
 class DayFile {
 public:
+    // False, with "cannot open PATH: ..." or "cannot read PATH: not a regular
+    // file", when it cannot be searched.
     bool open(const std::string& path, std::string& why);
-    int32_t records() const { return records_; }
+    int32_t records() const { return file_.records(); }
     // The day of record r; false when it holds no real date (or cannot be read).
-    bool dayOf(int32_t r, long& day);
+    bool dayOf(int32_t r, long& day) { return file_.dayOf(r, day); }
+    // The file it searches, open (what else a front end reads of it before
+    // the first screen reads it here, so that the file is opened once).
+    platform::RecordFile& file() { return file_; }
+    const std::string& path() const { return path_; }
 
     struct Hit {
         int32_t record = -1;  // the first record holding the day, -1 when none does
@@ -93,9 +99,8 @@ public:
     bool find(const std::vector<long>& days, std::vector<Hit>& hits, std::string& why);
 
 private:
-    platform::InFile file_;
+    platform::RecordFile file_;
     std::string path_;
-    int32_t records_ = 0;
 };
 
 // Where a screen can start on a day, from what DayFile::find found of it
@@ -120,7 +125,7 @@ DayStart dayStart(DayFile& file, const DayFile::Hit& hit, int32_t top);
 
 // Where the program would stand on day `day`: the record (within the
 // screens' bounds) or, when there is none, a sentence that names the nearest
-// day that works. `path` is the observation file.
-bool recordOfDay(const std::string& path, long day, int32_t& record, std::string& why);
+// day that works. `days` is the observation file, open.
+bool recordOfDay(DayFile& days, long day, int32_t& record, std::string& why);
 
 }  // namespace route

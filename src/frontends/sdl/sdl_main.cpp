@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "UNTLYSI0.h"
 #include "frontends/route/pointer.h"
 #include "platform/frontend.h"
 #include "sdl_present.h"
@@ -152,6 +153,38 @@ void catchXErrors() {
 
 class SdlDisplay : public viewerwindow::Display {
 public:
+    // What is wrong with the file: on stderr; and, when stderr is no terminal
+    // (started from the desktop's menu, a file manager or torvelin-open, where
+    // nobody reads it), in a message box that lets the user go on or quit.
+    bool goOn(const share::Warning& w) override {
+        std::fprintf(stderr, "torvelin: %s\n", w.text.c_str());
+        std::fflush(stderr);
+        if (isatty(STDERR_FILENO)) return true;
+        const SDL_MessageBoxButtonData buttons[2] = {
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Quit"},
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Show it as it is"},
+        };
+        // X11's box breaks no line itself.
+        std::string text;
+        size_t column = 0;
+        for (size_t i = 0; i < w.text.size(); ++i) {
+            const size_t next = w.text.find(' ', i);
+            const size_t word = (next == std::string::npos ? w.text.size() : next) - i;
+            if (column > 0 && column + word > 72) {
+                text.back() = '\n';
+                column = 0;
+            }
+            text.append(w.text, i, word + (next == std::string::npos ? 0 : 1));
+            column += word + 1;
+            i += word;
+        }
+        const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window_, "torvelin", text.c_str(), 2, buttons, nullptr};
+        int chosen = 1;
+        // Without a display to show it on, the line on stderr has said it.
+        if (quietly([&] { return SDL_ShowMessageBox(&box, &chosen); }) != 0) return true;
+        return chosen == 1;
+    }
+
     bool open(std::string_view caption, std::string& why) override {
         if (window_) {  // started afresh on a dropped file: the window stays
             reopened();
@@ -301,10 +334,12 @@ private:
         }
     }
     // A file dropped on the window: the viewer starts afresh on it when it
-    // can be read, else says why and goes on as it was.
+    // can be read (and, damaged, the user goes on), else says why and goes
+    // on as it was.
     void drop(const char* file) {
         std::string why;
         if (acceptDrop(file, why)) throw platform::Halt{0, platform::HaltReason::Stopped};
+        if (why.empty()) return;
         std::fprintf(stderr, "torvelin: %s\n", why.c_str());
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "torvelin", why.c_str(), window_);
     }
@@ -393,13 +428,13 @@ int main(int argc, char** argv) {
     viewercli::Args args;
     if (const int status = viewercli::parse(std::vector<std::string>(argv + 1, argv + argc), args); status >= 0)
         return status;
-    std::vector<route::Press> start;
-    if (args.jumping && !viewercli::planStart(args, start)) return 2;
+    viewerwindow::Start start;
+    if (!viewercli::prepare(args, start)) return 2;
     // Ctrl+C and SIGTERM end the viewer at once: it holds nothing that could be lost.
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    platform::setMissingFileAdvice(
-        "start the viewer in the folder that holds TORVELIN.VSs, or name the file: torvelin FILE");
+    platform::setMissingFileAdvice(std::string("start the viewer in the folder that holds ") + UNTLYSI0::FILENAAM +
+                                   ", or name the file: torvelin FILE");
     SdlDisplay display;
     return viewerwindow::run(display, args.file, start);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "UNTLYSI0.h"
 #include "frontends/route/pointer.h"
 #include "frontends/viewer_cli.h"
 #include "platform/frontend.h"
@@ -89,7 +90,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int web_run(const char* name) {
     stopRequested = false;
     typist.clear();
-    platform::setObservationFile("TORVELIN.VSs", name);
+    platform::setObservationFile(UNTLYSI0::FILENAAM, name);
     // The page says itself which file it tried and what to do about it.
     platform::setMissingFileAdvice("");
     static WebDisplay display;
@@ -151,7 +152,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_jump(const char* date, const char* screen) 
     why.clear();
     route::Jump j{date, screen, 0, 0};
     std::vector<route::Press> keys;
-    if (!route::planJump(platform::standing(), "TORVELIN.VSs", j, keys, why)) return why.c_str();
+    if (!route::planJump(platform::standing(), platform::observationFile(), j, keys, why)) return why.c_str();
     typist.plan([keys](const platform::Standing&) { return keys; });
     return "";
 }

@@ -1,17 +1,16 @@
-// What the page takes from the program besides its frames: where the program
-// stands (for the description that follows each frame, the table, the names
-// of saved pictures) and the days of the observation file as torvelin-data
-// csv writes them (for the table and Copy), so that the page and the tool
-// agree cell for cell.
+// What the page takes from the program besides its frames, through the share
+// layer (frontends/share): where the program stands, the frame in words, the
+// days on the screen as a table and as text for Copy, the saved picture's
+// name, and what is wrong with the observation file before the first frame,
+// with a repaired copy. Each answer is JSON or text, valid until the next
+// call of the same export.
 #include <emscripten.h>
 
 #include <cstdio>
 #include <string>
 
-#include "data/data_export.h"
-#include "data/data_spread.h"
 #include "frontends/route/route.h"
-#include "common/outfile.h"
+#include "frontends/share/share.h"
 #include "platform/frontend.h"
 
 namespace {
@@ -22,11 +21,14 @@ const char* placeName(platform::Place p) {
     return *name ? name : "none";
 }
 
+// The one character of a separator the page hands over ("" keeps `fallback`).
+char separator(const char* text, char fallback) { return text && *text ? *text : fallback; }
+
 }  // namespace
 
 extern "C" {
 
-// Where the program stands, as JSON (valid until the next call).
+// Where the program stands, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* web_standing() {
     static std::string json;
     const platform::Standing& s = platform::standing();
@@ -36,42 +38,67 @@ EMSCRIPTEN_KEEPALIVE const char* web_standing() {
     char buf[512];
     std::snprintf(buf, sizeof buf,
                   "{\"place\":\"%s\",\"language\":%d,\"cell\":%d,\"menuEntry\":%d,\"view\":%d,\"record\":%ld,"
-                  "\"dated\":%s,\"date\":\"%s\",\"records\":%ld,\"lastStart\":%ld,\"waits\":%llu}",
+                  "\"dated\":%s,\"date\":\"%s\",\"records\":%ld,\"lastStart\":%ld,\"first\":%ld,\"count\":%ld,"
+                  "\"waits\":%llu}",
                   placeName(s.place), s.language, s.cell, s.menuEntry, s.view, static_cast<long>(s.record),
                   s.dated && date.size() == 8 ? "true" : "false", s.dated && date.size() == 8 ? date.c_str() : "",
-                  static_cast<long>(s.records), static_cast<long>(s.lastStart),
-                  static_cast<unsigned long long>(s.waits));
+                  static_cast<long>(s.records), static_cast<long>(s.lastStart), static_cast<long>(s.first),
+                  static_cast<long>(s.count), static_cast<unsigned long long>(s.waits));
     json = buf;
     return json.c_str();
 }
 
-// Writes the CSV of the observation file `in` (wide, LF) to `out`, as
-// torvelin-data csv does; 0 when written, else the reason is on stderr.
-EMSCRIPTEN_KEEPALIVE int web_csv(const char* in, const char* out) {
-    tvdata::ObsReader f;
+// The frame in words: {"text", "screen", "lang"}.
+EMSCRIPTEN_KEEPALIVE const char* web_describe() {
+    static std::string json;
+    json = share::json(share::describe(platform::standing(), platform::observationFile()));
+    return json.c_str();
+}
+
+// The days on the screen as a table: {"caption", "head", "rows"}, or "" when
+// the screen shows none.
+EMSCRIPTEN_KEEPALIVE const char* web_table() {
+    static std::string json;
+    share::Table t;
     std::string why;
-    if (!f.open(in, why)) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return 1;
-    }
-    platform::OutFile o;
-    if (!o.open(out, platform::OutFile::Mode::Fresh, why)) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return 1;
-    }
-    tvdata::ExportFacts facts;
-    tvdata::SpreadFacts spread;
-    tvdata::writeCsv(f, o, tvdata::CsvOptions{}, facts, spread);
-    if (!f.error().empty()) {
-        std::fprintf(stderr, "%s\n", f.error().c_str());
-        o.abort();
-        return 1;
-    }
-    if (!o.commit(why)) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return 1;
-    }
-    return 0;
+    json = share::table(platform::standing(), platform::observationFile(), t, why) ? share::json(t) : "";
+    return json.c_str();
+}
+
+// The days on the screen as torvelin-data csv gives them, with its header,
+// numbers with `decimal` and cells separated by `list`, lines ended by LF;
+// "" when the screen shows none.
+EMSCRIPTEN_KEEPALIVE const char* web_days(const char* decimal, const char* list) {
+    static std::string text;
+    std::string why;
+    const share::Separators sep{separator(decimal, '.'), separator(list, ',')};
+    text = share::daysText(platform::standing(), platform::observationFile(), sep, false, why);
+    return text.c_str();
+}
+
+// torvelin-snap's name of the frame shown.
+EMSCRIPTEN_KEEPALIVE const char* web_picture_name() {
+    static std::string name;
+    name = share::pictureName(platform::standing());
+    return name.c_str();
+}
+
+// What is wrong with the observation file, named `name` as the user knows
+// it: {"text", "command", "repairable"}, or "" when nothing is.
+EMSCRIPTEN_KEEPALIVE const char* web_damage(const char* name) {
+    static std::string json;
+    share::Warning w;
+    json = share::damage(platform::observationFile(), name ? name : "", w) ? share::json(w) : "";
+    return json.c_str();
+}
+
+// A repaired copy of the observation file written to `out` (in memory):
+// "" when written, else why not.
+EMSCRIPTEN_KEEPALIVE const char* web_repair(const char* out) {
+    static std::string why;
+    why.clear();
+    if (!share::repairCopy(platform::observationFile(), out ? out : "", why) && why.empty()) why = "cannot repair it";
+    return why.c_str();
 }
 
 }  // extern "C"

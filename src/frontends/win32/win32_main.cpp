@@ -10,20 +10,22 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "snap/png_encode.h"
+#include "UNTLYSI0.h"
 #include "frontends/route/pointer.h"
+#include "frontends/share/share.h"
 #include "common/outfile.h"
 #include "platform/frontend.h"
 #include "torvelin.h"
 #include "frontends/viewer_cli.h"
 #include "frontends/viewer_window.h"
 #include "win32_keys.h"
-#include "win32_share.h"
 
 namespace {
 
@@ -54,9 +56,9 @@ std::string utf8(const wchar_t* w) {
 constexpr UINT GO_TO_DATE = 0x0100, END_VIEWER = 0x0110, COPY_PICTURE = 0x0120, COPY_DAYS = 0x0130,
                SAVE_PICTURE = 0x0140;
 constexpr int DATE_EDIT = 100, DATE_SCREEN = 101;
-// The observation file the program reads (for the days of "Go to date…", and
-// never to be written over by "Save picture…").
-std::string observationPath = "TORVELIN.VSs";
+// Set for the run of the program as a child of itself whose stderr is shown
+// in a message box when it ends (runKeepingMessages).
+constexpr char MESSAGES_BOXED[] = "TORVELIN_MESSAGES_BOXED";
 
 class Win32Display;
 Win32Display* shown = nullptr;  // the one window's display, for its window procedure
@@ -75,6 +77,21 @@ public:
             const platform::Rgb& c = platform::PALETTE[i];
             bmi_.colours[i] = RGBQUAD{c.b, c.g, c.r, 0};
         }
+    }
+
+    // What is wrong with the file, in a message box before its first screen:
+    // OK goes on to show it as it is, Cancel leaves it. The same line goes to
+    // stderr, unless what comes there is shown in a box at the end anyway
+    // (started with no stderr of its own, see runKeepingMessages).
+    bool goOn(const share::Warning& w) override {
+        if (!std::getenv(MESSAGES_BOXED)) {
+            std::fprintf(stderr, "torvelin: %s\n", w.text.c_str());
+            std::fflush(stderr);
+        }
+        const std::string text = w.text + "\n\nOK shows the file as it is; Cancel " +
+                                 (hwnd_ ? "keeps the file shown now." : "ends the viewer.");
+        return MessageBoxW(hwnd_, wideText(text).c_str(), L"torvelin", MB_OKCANCEL | MB_ICONWARNING | MB_SETFOREGROUND) ==
+               IDOK;
     }
 
     bool open(std::string_view caption, std::string& why) override {
@@ -230,7 +247,7 @@ private:
         DragFinish(drop);
         const std::string file = utf8(name.c_str());
         std::string why;
-        if (acceptDrop(file, why)) return;
+        if (acceptDrop(file, why) || why.empty()) return;
         MessageBoxW(hwnd_, wideText(why).c_str(), L"torvelin", MB_OK | MB_ICONWARNING);
     }
 
@@ -283,11 +300,9 @@ private:
     // "Copy days as text": torvelin-data csv's header and rows of the days on
     // the screen, tab-separated, for a spreadsheet.
     void copyDays() {
-        wchar_t temp[MAX_PATH + 1] = {};
-        const DWORD n = GetTempPathW(MAX_PATH, temp);
-        const std::string scratch = (n ? utf8(temp) : std::string()) + "torvelin-days.csv";
         std::string why;
-        const std::string text = win32fe::daysText(platform::standing(), observationPath, scratch, why);
+        const std::string text =
+            share::daysText(platform::standing(), platform::observationFile(), share::Separators{'.', '\t'}, true, why);
         if (text.empty()) {
             tell(why);
             return;
@@ -300,9 +315,9 @@ private:
     // "Save picture…": the frame as torvelin-snap writes it (scale 1 or 2),
     // under torvelin-snap's name for the screen and day, in the record's folder.
     void savePicture() {
-        std::wstring name = wideText(win32fe::pictureName(platform::standing()));
+        std::wstring name = wideText(share::pictureName(platform::standing()));
         name.resize(std::max<size_t>(name.size() + 1, MAX_PATH * 4), L'\0');
-        std::wstring folder = wideText(observationPath);
+        std::wstring folder = wideText(platform::observationFile());
         const size_t slash = folder.find_last_of(L"\\/");
         folder = slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash);
         static const wchar_t FILTER[] = L"PNG picture, 640 \u00d7 480\0*.png\0"
@@ -322,7 +337,7 @@ private:
         const std::string path = utf8(name.c_str());
         // The observation file itself, by whatever name leads to it (other
         // letter case, ".\", its short 8.3 name, a link): never written over.
-        if (platform::samePlace(path, observationPath)) {
+        if (platform::samePlace(path, platform::observationFile())) {
             tell("The picture was not saved: " + path +
                  " is the observation file torvelin is showing, which is never written over. Choose another name.");
             return;
@@ -473,7 +488,7 @@ INT_PTR CALLBACK dateProcedure(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             j.date = utf8(text);
             if (pick > 0 && pick < 6) j.screen = utf8(SCREENS[pick]);
             std::string why;
-            if (!route::planJump(d->at, observationPath, j, *d->keys, why)) {
+            if (!route::planJump(d->at, platform::observationFile(), j, *d->keys, why)) {
                 MessageBoxW(dlg, wideText(why).c_str(), L"torvelin", MB_OK | MB_ICONINFORMATION);
                 return TRUE;
             }
@@ -583,6 +598,7 @@ bool runKeepingMessages(int& status) {
     si.lpReserved2 = nullptr;
     PROCESS_INFORMATION pi{};
     std::wstring commandLine = GetCommandLineW();
+    SetEnvironmentVariableA(MESSAGES_BOXED, "1");
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
         CloseHandle(messages);
         return false;
@@ -622,10 +638,10 @@ int main() {
     }
     viewercli::Args a;
     if (const int status = viewercli::parse(args, a); status >= 0) return status;
-    std::vector<route::Press> start;
-    if (a.jumping && !viewercli::planStart(a, start)) return 2;
-    platform::setMissingFileAdvice(
-        "start torvelin.exe in the folder that holds TORVELIN.VSs, or drop an observation file on torvelin.exe");
+    viewerwindow::Start start;
+    if (!viewercli::prepare(a, start)) return 2;
+    platform::setMissingFileAdvice(std::string("start torvelin.exe in the folder that holds ") + UNTLYSI0::FILENAAM +
+                                   ", or drop an observation file on torvelin.exe");
     Win32Display display;
-    return viewerwindow::run(display, a.file, start, [](const std::string& file) { observationPath = file; });
+    return viewerwindow::run(display, a.file, start);
 }
