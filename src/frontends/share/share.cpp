@@ -470,7 +470,8 @@ bool repairCopy(const std::string& path, const std::string& out, std::string& wh
 #endif
         "w");
     if (!report) return o.abort(), why = "cannot write the repair's report", false;
-    const int status = tvdata::runRepair(path, layout, o, 0, report, why);
+    std::string totals;  // what repair says once its output is in place; nobody reads it here either
+    const int status = tvdata::runRepair(path, layout, o, 0, report, totals, why);
     std::fclose(report);
     if (status != 0) return o.abort(), false;
     return o.commit(why);
