@@ -102,7 +102,7 @@ private:
             j.screen = jumps.size() % 2 ? "listing" : "wells";
             std::vector<route::Press> keys;
             std::string why;
-            if (!route::planJump(at, platform::observationFile(), j, keys, why)) {
+            if (!route::planJump(at, UNTLYSI0::NAAM(), j, keys, why)) {
                 std::fprintf(stderr, "bench_present: %s\n", why.c_str());
                 throw platform::Halt{1, platform::HaltReason::Stopped};
             }
@@ -116,7 +116,7 @@ private:
         route::DayFile f;
         std::string why;
         long day = 0;
-        if (f.open(platform::observationFile(), why) && f.dayOf(platform::standing().lastStart, day)) return route::iso(day);
+        if (f.open(UNTLYSI0::NAAM(), why) && f.dayOf(platform::standing().lastStart, day)) return route::iso(day);
         return "1961-01-01";
     }
     sdlfe::Presenter& presenter_;

@@ -25,7 +25,7 @@ endfunction()
 # and saves pictures as torvelin-snap does (the share layer, and the PNG
 # encoder).
 add_executable(torvelin WIN32 src/frontends/win32/win32_main.cpp src/frontends/win32/win32_keys.cpp)
-target_link_libraries(torvelin PRIVATE torvelin_share torvelin_png user32 gdi32 shell32 comdlg32)
+target_link_libraries(torvelin PRIVATE torvelin_share torvelin_output user32 gdi32 shell32 comdlg32)
 torvelin_version_resource(torvelin "Zelvantor data presentation")
 
 add_executable(torvelin-snap tools/snap/snap_main.cpp)
@@ -33,7 +33,7 @@ target_link_libraries(torvelin-snap PRIVATE torvelin_headless torvelin_snapkit)
 torvelin_version_resource(torvelin-snap "Zelvantor data presentation, headless")
 
 add_executable(torvelin-data ${TORVELIN_DATA_SOURCES})
-target_link_libraries(torvelin-data PRIVATE torvelin_datashare)
+target_link_libraries(torvelin-data PRIVATE torvelin_export)
 torvelin_version_resource(torvelin-data "Zelvantor observation file tool")
 set(TORVELIN_WINDOWS_PROGRAMS torvelin torvelin-snap torvelin-data)
 

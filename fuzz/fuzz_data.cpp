@@ -19,8 +19,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "data/data_common.h"
-#include "data/data_export.h"
+#include "data/data_commands.h"
+#include "export/data_export.h"
 #include "fuzz_files.h"
 #include "data/data_summary.h"
 

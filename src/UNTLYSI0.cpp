@@ -43,15 +43,21 @@ int32_t BLOKAANTAL = 0;  // complete records in the block
     throw platform::Halt{1, platform::HaltReason::FileError};
 }
 
-// The file to open: TORVELIN.VSs in the current folder, or the one a front
-// end was given by name.
-const std::string& NAAM() { return platform::observationFile(); }
 
 std::string BESTAND() {
     const std::string& GETOOND = platform::program::observationFileShown();
     if (!GETOOND.empty()) return "observation file " + GETOOND;
     if (NAAM() == FILENAAM) return std::string("observation file ") + FILENAAM + " in " + MAP();
     return "observation file " + NAAM();
+}
+
+// What to do about a missing FILENAAM, in the front end's words; "; ..." or "".
+std::string ADVIES() {
+    const std::string* GEGEVEN = platform::program::missingFileAdvice();
+    if (!GEGEVEN)
+        return std::string("; start the viewer in the folder that holds ") + FILENAAM +
+               " (make run opens the bundled sample)";
+    return GEGEVEN->empty() ? std::string() : "; " + *GEGEVEN;
 }
 
 [[noreturn]] void OPENFOUT(const std::string& WAAROM) { STOPFOUT("cannot open " + BESTAND() + ": " + WAAROM); }
@@ -120,6 +126,13 @@ size_t BEGIN(std::string_view T) {
 
 std::string MAP() { return platform::currentFolder(); }
 
+const std::string& NAAM() {
+    // FILENAAM is short enough to be held without the heap: start-up allocates nothing.
+    static const std::string EIGEN = FILENAAM;
+    const std::string& GENOEMD = platform::program::observationFileNamed();
+    return GENOEMD.empty() ? EIGEN : GENOEMD;
+}
+
 void OPENEN() {
     // A pipe by that name opens without waiting for a writer and counts as a
     // file of no records; a folder is refused.
@@ -131,8 +144,8 @@ void OPENEN() {
             if (!ANDERS.empty())
                 WAAROM += "; this folder holds " + ANDERS + ", which differs only in letter case: rename it to " +
                           FILENAAM;
-            else if (NAAM() == FILENAAM && !platform::program::missingFileAdvice().empty())
-                WAAROM += "; " + platform::program::missingFileAdvice();
+            else if (NAAM() == FILENAAM)
+                WAAROM += ADVIES();
         }
         OPENFOUT(WAAROM);
     }

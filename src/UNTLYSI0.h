@@ -39,6 +39,14 @@ struct RECTYPE {
     std::array<char, RECLEN> DATA;
 };
 
+// Rows of the listing's page: the days a screen starts with.
+constexpr int32_t REGELS = 24;
+// The last record a screen can start on: the first day of the last full
+// listing page (the charts are held to the same bound, so that a page and a
+// chart's listing bracket stay within the file); 0 for a file of fewer than
+// REGELS records, whose only page starts at record 0. AANTAL: records in the file.
+constexpr int32_t LAATSTEBEGIN(int32_t AANTAL) { return AANTAL > REGELS ? AANTAL - REGELS : 0; }
+
 // The record read last, as stored and as text (character i is byte i).
 extern RECTYPE REC;
 extern std::array<char, RECLEN> SREC;
@@ -86,5 +94,9 @@ bool ISGETAL(std::string_view TEKST);
 
 // The folder the observation file is looked for in (the current directory).
 std::string MAP();
+// The observation file the program opens: the one a front end named
+// (platform::setObservationFile), else FILENAAM in the current folder. A
+// front end's menus read the days from it and never save onto it.
+const std::string& NAAM();
 
 }  // namespace UNTLYSI0

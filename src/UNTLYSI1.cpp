@@ -47,10 +47,10 @@ void SCHERMLISTING(int16_t TAAL) {
     // records is shown whole from record 0 on a short page.
     auto LISTEN = [&](int32_t& RECNR) {
         const int32_t N = UNTLYSI0::AANTAL();
-        if (RECNR > LAATSTEBEGIN(N)) RECNR = LAATSTEBEGIN(N);
+        if (RECNR > UNTLYSI0::LAATSTEBEGIN(N)) RECNR = UNTLYSI0::LAATSTEBEGIN(N);
         if (RECNR < 0) RECNR = 0;
         UNTLYSI0::ZOEK(RECNR);
-        const int32_t RIJEN = N - RECNR < REGELS ? N - RECNR : REGELS;
+        const int32_t RIJEN = N - RECNR < UNTLYSI0::REGELS ? N - RECNR : UNTLYSI0::REGELS;
         UNTPROGDELEN::TOONT(RECNR, RIJEN);
         // The line of a row, 61 characters in both views, kept in place so
         // that a page allocates nothing.

@@ -45,7 +45,7 @@ sum_run() {
     echo "status $status"
     find "$out" -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | while read -r name; do
       echo "== $name"
-      LC_ALL=C sed -E 's/[0-9]+\.[0-9]+\.[0-9]+ \(git [0-9a-f]+\)/VERSION/g' "$out/$name"
+      LC_ALL=C sed -E 's/[0-9]+\.[0-9]+\.[0-9]+ \(git [0-9a-f]+(-dirty)?\)/VERSION/g' "$out/$name"
     done
   } | sha256sum | cut -c1-16
 }

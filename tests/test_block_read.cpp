@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/data_common.h"
+#include "export/data_common.h"
 #include "frontends/route/route.h"
 #include "platform/file.h"
 #include "platform/records.h"

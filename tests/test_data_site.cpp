@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "data/data_common.h"
+#include "export/data_common.h"
 #include "support.h"
 
 namespace {

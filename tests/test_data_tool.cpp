@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "UNTLYSI0.h"
-#include "data/sha256.h"
+#include "export/sha256.h"
 #include "support.h"
 
 #if TORVELIN_HAVE_NETCDF

@@ -1,10 +1,10 @@
-// The project's own deflate (tools/common/deflate.h), checked against a
+// The project's own deflate (src/output/deflate.h), checked against a
 // decoder that is not ours: Python's zlib, for streams of blocks with codes
 // of their own (the workbook's parts) in every shape a block can take.
 #include <algorithm>
 #include <random>
 
-#include "common/deflate.h"
+#include "output/deflate.h"
 #include "support.h"
 
 namespace {

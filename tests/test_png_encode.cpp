@@ -4,7 +4,7 @@
 #include <random>
 #include <sstream>
 
-#include "snap/png_encode.h"
+#include "output/png_encode.h"
 #include "support.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "UNTLYSI0.h"
-#include "UNTLYSI1.h"
 #include "snap/snapdate.h"
 #include "support.h"
 
@@ -66,7 +65,7 @@ TEST(SnapRoute, FewestStepsAndTheScreensBoundsAsABruteForceSearchFindsThem) {
         {200024, {40001, 123457, 199999, 200000}},
     };
     for (const auto& f : files) {
-        const int top = UNTLYSI1::LAATSTEBEGIN(f.records);
+        const int top = UNTLYSI0::LAATSTEBEGIN(f.records);
         const std::vector<int> dist = fewestSteps(top);
         for (int t : f.targets) {
             SCOPED_TRACE("record " + std::to_string(t) + " of " + std::to_string(f.records));
@@ -80,7 +79,7 @@ TEST(SnapRoute, FewestStepsAndTheScreensBoundsAsABruteForceSearchFindsThem) {
         }
     }
     // Records all through the sample's length are reached in the fewest steps.
-    const int top = UNTLYSI1::LAATSTEBEGIN(7519);
+    const int top = UNTLYSI0::LAATSTEBEGIN(7519);
     const std::vector<int> dist = fewestSteps(top);
     for (int t = 0; t <= top; t += 37) {
         std::vector<int> route;
@@ -90,7 +89,7 @@ TEST(SnapRoute, FewestStepsAndTheScreensBoundsAsABruteForceSearchFindsThem) {
     }
     // The first day of the last full page; the only page of a short file starts at 0.
     for (const auto& [records, last] : {std::pair{7519, 7495}, {25, 1}, {24, 0}, {10, 0}, {1, 0}, {0, 0}})
-        EXPECT_EQ(UNTLYSI1::LAATSTEBEGIN(records), last) << records << " records";
+        EXPECT_EQ(UNTLYSI0::LAATSTEBEGIN(records), last) << records << " records";
 }
 
 TEST(SnapRoute, KeysMoveTheHighlightTheShortWayAndEndOnStop) {

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "../UNTLYSI1.h"
 #include "../platform/graph.h"
 #include "UNTPROGDELEN.h"
 
@@ -22,7 +21,7 @@ void GRAFIEKSCHERM(int16_t TAAL, GRAFIEKSTAAT S, bool WISSELT, void (*TEKEN)(),
     S.STOP = false;
     // The last first day of a full listing page; a file of fewer than 24
     // records has its only page at record 0.
-    const int32_t BOVEN = UNTLYSI1::LAATSTEBEGIN(UNTLYSI0::AANTAL());
+    const int32_t BOVEN = UNTLYSI0::LAATSTEBEGIN(UNTLYSI0::AANTAL());
     do {
         if (RECNR < 0) RECNR = 0;
         if (RECNR > BOVEN) {

@@ -1,7 +1,6 @@
 #include "UNTPROGDELEN.h"
 
 #include "../UNTLYSI0.h"
-#include "../UNTLYSI1.h"
 #include "../platform/crt.h"
 #include "../platform/graph.h"
 #include "../platform/program.h"
@@ -59,7 +58,7 @@ void STAND(int16_t CEL, bool VOOR) {
     S.view = VOOR ? 1 : 2;
     S.record = UNTLYSI0::RECNR;
     S.records = UNTLYSI0::AANTAL();
-    S.lastStart = UNTLYSI1::LAATSTEBEGIN(S.records);
+    S.lastStart = UNTLYSI0::LAATSTEBEGIN(S.records);
     S.first = EERSTENU;
     S.count = AANTALNU;
     S.dated = UNTLYSI0::DATUMVAN(S.record, S.date);

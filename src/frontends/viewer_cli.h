@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "UNTLYSI0.h"
-#include "UNTLYSI1.h"
 #include "frontends/route/pointer.h"
 #include "frontends/viewer_window.h"
 #include "platform/printable.h"
@@ -156,7 +155,7 @@ inline bool prepare(const Args& a, viewerwindow::Start& start) {
     at.place = platform::Place::Language;
     at.cell = 1;
     at.records = f.records();
-    at.lastStart = UNTLYSI1::LAATSTEBEGIN(f.records());
+    at.lastStart = UNTLYSI0::LAATSTEBEGIN(f.records());
     if (route::planJump(at, f, a.jump, start.keys, why)) return true;
     // A damaged file explains a day not found.
     if (start.damaged) std::fprintf(stderr, "torvelin: %s\n", platform::printable(start.warning.text).c_str());

@@ -1,6 +1,6 @@
 // File access: the only way the program reaches the file system, and the
 // way its tools read. The viewer only reads: this is reading and names.
-// Writing (OutFile) is the tools' own, in tools/common/outfile.h, built on
+// Writing (OutFile) is in src/output/outfile.h, for the tools and the front ends that save, built on
 // this layer. One implementation per system (file_posix.cpp,
 // file_win32.cpp). Names are UTF-8 text; on Windows they become UTF-16 for
 // the system.

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 
-#include "../UNTLYSI0.h"
 #include "program.h"
 #include "session.h"
 
@@ -14,19 +13,21 @@ namespace {
 Display* current = nullptr;
 bool closed = false;  // the current display closed since it was last opened
 Standing now;
-std::string fileName = UNTLYSI0::FILENAAM;
-std::string fileShown;  // "": messages name the file by fileName
-std::string fileAdvice =
-    std::string("start the viewer in the folder that holds ") + UNTLYSI0::FILENAAM + " (make run opens the bundled sample)";
+std::string fileName;    // "": the program's own
+std::string fileShown;   // "": messages name the file by fileName
+std::string fileAdvice;  // when adviceGiven
+bool adviceGiven = false;
 }  // namespace
 
 const Standing& standing() { return now; }
 void setObservationFile(std::string_view path, std::string_view shown) {
-    fileName = path.empty() ? UNTLYSI0::FILENAAM : std::string(path);
+    fileName = path;
     fileShown = shown;
 }
-void setMissingFileAdvice(std::string_view advice) { fileAdvice = advice; }
-const std::string& observationFile() { return fileName; }
+void setMissingFileAdvice(std::string_view advice) {
+    fileAdvice = advice;
+    adviceGiven = true;
+}
 
 namespace program {
 void stand(const Standing& s) {
@@ -34,8 +35,9 @@ void stand(const Standing& s) {
     now = s;
     now.waits = waits;
 }
+const std::string& observationFileNamed() { return fileName; }
 const std::string& observationFileShown() { return fileShown; }
-const std::string& missingFileAdvice() { return fileAdvice; }
+const std::string* missingFileAdvice() { return adviceGiven ? &fileAdvice : nullptr; }
 }  // namespace program
 
 namespace session {

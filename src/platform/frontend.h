@@ -97,9 +97,8 @@ const Standing& standing();
 // it by the name it had.
 void setObservationFile(std::string_view path, std::string_view shown = {});
 void setMissingFileAdvice(std::string_view advice);
-// The name of the observation file the program opens (what a front end's
-// menus read the days from, and where they save).
-const std::string& observationFile();
+// (The name of the file the program opens, the one named or its own, is the
+// observation unit's to tell: UNTLYSI0::NAAM().)
 
 // The key buffer: 256 codes; a code typed while it is full is dropped.
 void pushKey(uint8_t code);

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "data_common.h"
+#include "data_commands.h"
 #include "platform/printable.h"
 
 namespace tvdata {

@@ -1,7 +1,7 @@
 // The JSON sidecar of a CSV: what every column is, and where the data came from.
 #include <cstdio>
 
-#include "data_export.h"
+#include "export/data_export.h"
 #include "data_site.h"
 #include "version.h"
 

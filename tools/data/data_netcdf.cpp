@@ -13,7 +13,7 @@
 
 #include "data_options.h"
 #include "data_site.h"
-#include "sha256.h"
+#include "export/sha256.h"
 #include "version.h"
 
 #ifdef TORVELIN_NETCDF

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "data_export.h"
+#include "export/data_export.h"
 #include "data_summary.h"
 
 namespace tvdata {

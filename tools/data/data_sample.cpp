@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "data_common.h"
+#include "data_commands.h"
 
 namespace tvdata {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "data_export.h"
+#include "export/data_export.h"
 
 namespace tvdata {
 

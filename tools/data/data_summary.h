@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "data_spread.h"
+#include "export/data_spread.h"
 
 namespace tvdata {
 

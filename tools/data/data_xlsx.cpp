@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/deflate.h"
+#include "output/deflate.h"
 #include "data_site.h"
 #include "data_summary.h"
 #include "version.h"

@@ -1,14 +1,14 @@
 // torvelin-data xlsx: the days, their columns and the water balance by
 // calendar year, by month and by hydrological year as an Office Open XML
 // workbook, written by the tool itself: a zip of XML parts deflated by the
-// project's own deflate (common/deflate.h), the same bytes on every system
+// project's own deflate (output/deflate.h), the same bytes on every system
 // and in every run.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "data_spread.h"
+#include "export/data_spread.h"
 
 namespace tvdata {
 

@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "data_common.h"
-#include "data_export.h"
+#include "data_commands.h"
+#include "export/data_export.h"
 #include "data_options.h"
 #include "data_site.h"
 #include "data_xlsx.h"
 #include "platform/printable.h"
-#include "sha256.h"
+#include "export/sha256.h"
 #include "version.h"
 
 #ifdef _WIN32

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "common/outfile.h"
-#include "png_encode.h"
+#include "output/outfile.h"
+#include "output/png_encode.h"
 
 namespace platform {
 

@@ -15,13 +15,12 @@
 #include "frontends/headless/headless.h"
 #include "png.h"
 #include "common/folder.h"
-#include "common/outfile.h"
+#include "output/outfile.h"
 #include "platform/printable.h"
 #include "snapdate.h"
 #include "frontends/route/route.h"
 #include "frontends/share/share.h"
 #include "UNTLYSI0.h"
-#include "UNTLYSI1.h"
 
 namespace {
 
@@ -199,7 +198,7 @@ int snapByDate(const Options& o, const Plan& plan, const std::string& outDir, co
     route::DayFile days;
     std::string why;
     if (!days.open(dataFile, why)) return fail(why, 1);
-    const int32_t top = UNTLYSI1::LAATSTEBEGIN(days.records());
+    const int32_t top = UNTLYSI0::LAATSTEBEGIN(days.records());
     const std::string& shown = o.shown;
     std::vector<long> asked = dates;
     std::sort(asked.begin(), asked.end());

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "UNTLYSI0.h"
-#include "UNTLYSI1.h"
 #include "Units/UNTPROGDELEN.h"
 #include "calendar.h"
 
@@ -459,7 +458,7 @@ DayStart dayStart(DayFile& f, const DayFile::Hit& hit, int32_t top) {
 bool recordOfDay(DayFile& f, long z, int32_t& record, std::string& why) {
     std::vector<DayFile::Hit> hits;
     if (!f.find({z}, hits, why)) return false;
-    const int32_t top = UNTLYSI1::LAATSTEBEGIN(f.records());
+    const int32_t top = UNTLYSI0::LAATSTEBEGIN(f.records());
     const DayStart s = dayStart(f, hits[0], top);
     if (s.record >= 0) {
         record = s.record;

@@ -4,12 +4,11 @@
 #include <cstdio>
 
 #include "UNTLYSI0.h"
-#include "UNTLYSI1.h"
 #include "UNTLYSI3.h"
 #include "calendar.h"
-#include "data/data_common.h"
-#include "data/data_export.h"
-#include "data/data_spread.h"
+#include "export/data_common.h"
+#include "export/data_export.h"
+#include "export/data_spread.h"
 #include "frontends/route/route.h"
 #include "platform/printable.h"
 
@@ -64,7 +63,7 @@ std::string dateOf(platform::RecordFile& f, int32_t r) {
 // The last record of the listing page from the current record: a chart's
 // listing bracket.
 int32_t pageEnd(const platform::Standing& s) {
-    const int64_t end = static_cast<int64_t>(s.record) + UNTLYSI1::REGELS - 1;
+    const int64_t end = static_cast<int64_t>(s.record) + UNTLYSI0::REGELS - 1;
     return static_cast<int32_t>(end < s.records - 1 ? end : s.records - 1);
 }
 

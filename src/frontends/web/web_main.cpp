@@ -152,7 +152,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_jump(const char* date, const char* screen) 
     why.clear();
     route::Jump j{date, screen, 0, 0};
     std::vector<route::Press> keys;
-    if (!route::planJump(platform::standing(), platform::observationFile(), j, keys, why)) return why.c_str();
+    if (!route::planJump(platform::standing(), UNTLYSI0::NAAM(), j, keys, why)) return why.c_str();
     typist.plan([keys](const platform::Standing&) { return keys; });
     return "";
 }

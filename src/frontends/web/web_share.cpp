@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "UNTLYSI0.h"
 #include "frontends/route/route.h"
 #include "frontends/share/share.h"
 #include "platform/frontend.h"
@@ -51,7 +52,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_standing() {
 // The frame in words: {"text", "screen", "lang"}.
 EMSCRIPTEN_KEEPALIVE const char* web_describe() {
     static std::string json;
-    json = share::json(share::describe(platform::standing(), platform::observationFile()));
+    json = share::json(share::describe(platform::standing(), UNTLYSI0::NAAM()));
     return json.c_str();
 }
 
@@ -61,7 +62,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_table() {
     static std::string json;
     share::Table t;
     std::string why;
-    json = share::table(platform::standing(), platform::observationFile(), t, why) ? share::json(t) : "";
+    json = share::table(platform::standing(), UNTLYSI0::NAAM(), t, why) ? share::json(t) : "";
     return json.c_str();
 }
 
@@ -72,7 +73,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_days(const char* decimal, const char* list)
     static std::string text;
     std::string why;
     const share::Separators sep{separator(decimal, '.'), separator(list, ',')};
-    text = share::daysText(platform::standing(), platform::observationFile(), sep, false, why);
+    text = share::daysText(platform::standing(), UNTLYSI0::NAAM(), sep, false, why);
     return text.c_str();
 }
 
@@ -88,7 +89,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_picture_name() {
 EMSCRIPTEN_KEEPALIVE const char* web_damage(const char* name) {
     static std::string json;
     share::Warning w;
-    json = share::damage(platform::observationFile(), name ? name : "", w) ? share::json(w) : "";
+    json = share::damage(UNTLYSI0::NAAM(), name ? name : "", w) ? share::json(w) : "";
     return json.c_str();
 }
 
@@ -97,7 +98,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_damage(const char* name) {
 EMSCRIPTEN_KEEPALIVE const char* web_repair(const char* out) {
     static std::string why;
     why.clear();
-    if (!share::repairCopy(platform::observationFile(), out ? out : "", why) && why.empty()) why = "cannot repair it";
+    if (!share::repairCopy(UNTLYSI0::NAAM(), out ? out : "", why) && why.empty()) why = "cannot repair it";
     return why.c_str();
 }
 

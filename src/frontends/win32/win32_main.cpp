@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "snap/png_encode.h"
+#include "output/png_encode.h"
 #include "UNTLYSI0.h"
 #include "frontends/route/pointer.h"
 #include "frontends/share/share.h"
-#include "common/outfile.h"
+#include "output/outfile.h"
 #include "platform/frontend.h"
 #include "torvelin.h"
 #include "frontends/viewer_cli.h"
@@ -302,7 +302,7 @@ private:
     void copyDays() {
         std::string why;
         const std::string text =
-            share::daysText(platform::standing(), platform::observationFile(), share::Separators{'.', '\t'}, true, why);
+            share::daysText(platform::standing(), UNTLYSI0::NAAM(), share::Separators{'.', '\t'}, true, why);
         if (text.empty()) {
             tell(why);
             return;
@@ -317,7 +317,7 @@ private:
     void savePicture() {
         std::wstring name = wideText(share::pictureName(platform::standing()));
         name.resize(std::max<size_t>(name.size() + 1, MAX_PATH * 4), L'\0');
-        std::wstring folder = wideText(platform::observationFile());
+        std::wstring folder = wideText(UNTLYSI0::NAAM());
         const size_t slash = folder.find_last_of(L"\\/");
         folder = slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash);
         static const wchar_t FILTER[] = L"PNG picture, 640 \u00d7 480\0*.png\0"
@@ -337,7 +337,7 @@ private:
         const std::string path = utf8(name.c_str());
         // The observation file itself, by whatever name leads to it (other
         // letter case, ".\", its short 8.3 name, a link): never written over.
-        if (platform::samePlace(path, platform::observationFile())) {
+        if (platform::samePlace(path, UNTLYSI0::NAAM())) {
             tell("The picture was not saved: " + path +
                  " is the observation file torvelin is showing, which is never written over. Choose another name.");
             return;
@@ -488,7 +488,7 @@ INT_PTR CALLBACK dateProcedure(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             j.date = utf8(text);
             if (pick > 0 && pick < 6) j.screen = utf8(SCREENS[pick]);
             std::string why;
-            if (!route::planJump(d->at, platform::observationFile(), j, *d->keys, why)) {
+            if (!route::planJump(d->at, UNTLYSI0::NAAM(), j, *d->keys, why)) {
                 MessageBoxW(dlg, wideText(why).c_str(), L"torvelin", MB_OK | MB_ICONINFORMATION);
                 return TRUE;
             }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "UNTLYSI0.h"
-#include "common/outfile.h"
+#include "output/outfile.h"
 #include "platform/records.h"
 
 namespace tvdata {
@@ -272,12 +272,8 @@ bool scanDamage(platform::RecordFile& f, const std::string& name, int64_t limit,
 
 // ---- subcommands ------------------------------------------------------------------
 
-std::string makeSample();
 // Each writes as it reads and stops when `out` fails or a read fails (see
 // f.error()).
-// format: 0 text, 1 JSON Lines, 2 CSV. A layout with a verdict is reported
-// in one line and the records are not read.
-int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, const Layout& layout);
 struct CsvOptions;
 struct ExportFacts;
 struct SpreadFacts;
