@@ -29,7 +29,7 @@ endif()
 install(FILES ${TORVELIN_MAN_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The documentation.
-install(FILES README.md docs/behaviour.md packaging/copyright
+install(FILES README.md docs/behaviour.md docs/tools.md docs/running.md packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/screenshots DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -21,7 +21,7 @@ root=$work/inst/usr
 for f in bin/torvelin-snap bin/torvelin-data bin/torvelin-open \
          share/man/man1/torvelin.1.gz share/man/man1/torvelin-snap.1.gz share/man/man1/torvelin-data.1.gz \
          share/man/man1/torvelin-open.1.gz share/torvelin/TORVELIN.VSs share/doc/torvelin/README.md \
-         share/doc/torvelin/behaviour.md share/doc/torvelin/copyright; do
+         share/doc/torvelin/behaviour.md share/doc/torvelin/tools.md share/doc/torvelin/running.md share/doc/torvelin/copyright; do
   [ -e "$root/$f" ] || fail "cmake --install left out $f"
 done
 cmp -s "$root/share/torvelin/TORVELIN.VSs" "$(dirname "$0")/../data/TORVELIN.VSs" || fail "the installed sample differs"

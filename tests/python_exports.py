@@ -1,8 +1,8 @@
 """pandas, xarray and openpyxl reading torvelin-data's exports of small files
 this test writes and of the sample: the CSV, the netCDF file, the workbook and
 the water balance, which must give the numbers pandas gives from the CSV;
-levels in metres, a site description, a file whose name is not UTF-8; the
-README's examples run as written on the sample; CITATION.cff as CFF 1.2.0.
+levels in metres, a site description, a file whose name is not UTF-8;
+the examples of the README and docs/tools.md run as written on the sample; CITATION.cff as CFF 1.2.0.
 
 usage: python_exports.py TORVELIN_DATA SOURCE_DIR; exit 77 when pandas,
 xarray (with netCDF4), openpyxl or yaml are missing."""
@@ -456,22 +456,25 @@ check(len(record_refs) == 1 and "Zelvantor" in record_refs[0].get("title", "") a
 for r in refs:
     check(set(r) >= {"type", "title", "authors"}, "a reference has type, title and authors: %r" % r)
 
-# ---- the README's examples, as written, on the sample ----------------------------------
-readme = open(os.path.join(SOURCE, "README.md"), encoding="utf-8").read()
+# ---- the examples of the README and of docs/tools.md, as written, on the sample ------------
 run(["csv", "--dammed", "spread", "-o", "torvelin.csv", sample], 0)
 run(["summary", "--format", "csv", "-o", "balance.csv", sample], 0)
 if HAVE_NC:
     run(["netcdf", "-o", "torvelin.nc", sample], 0)
-for name in ("pandas", "xarray") if HAVE_NC else ("pandas",):
-    m = re.search(r"<!-- %s example -->\n```python\n(.*?)```" % name, readme, re.S)
-    check(m is not None, "README has the %s example" % name)
+examples = [("README.md", "pandas"), (os.path.join("docs", "tools.md"), "pandas")]
+if HAVE_NC:
+    examples.append((os.path.join("docs", "tools.md"), "xarray"))
+for doc, name in examples:
+    text = open(os.path.join(SOURCE, doc), encoding="utf-8").read()
+    m = re.search(r"<!-- %s example -->\n```python\n(.*?)```" % name, text, re.S)
+    check(m is not None, "%s has the %s example" % (doc, name))
     if not m:
         continue
     code = m.group(1)
     lines = [ln for ln in code.splitlines() if ln.strip()]
-    check(len(lines) <= 12, "the %s example is short (%d lines)" % (name, len(lines)))
+    check(len(lines) <= 12, "the %s example of %s is short (%d lines)" % (name, doc, len(lines)))
     p = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True)
-    check(p.returncode == 0 and p.stdout, "the %s example runs: %s" % (name, p.stderr[-2000:]))
+    check(p.returncode == 0 and p.stdout, "the %s example of %s runs: %s" % (name, doc, p.stderr[-2000:]))
     print(p.stdout)
 
 print("%d failure(s)" % len(failures))
