@@ -2,15 +2,19 @@
 # What the tools write, pinned: every output of torvelin-data (except netcdf,
 # whose bytes are the netCDF library's) and torvelin-snap's frames and logs,
 # on the bundled sample, on a damaged copy of it and on a copy saved with line
-# ends, against SHA-256 sums taken from the tools of release 1.1.0 as they
-# stood before their code was reshaped. A change of any byte fails here with
-# the case that changed; a change meant to be made is pinned anew with the
-# sums --print gives. The version and commit the tools write into their help
-# and sidecars ("1.1.0 (git …)") are taken out first, so that the sums hold
-# from one commit and release to the next.
-#   tests/outputs_test.sh TORVELIN-DATA TORVELIN-SNAP SAMPLE [--print]
+# ends, against golden files in tests/outputs/, one a case: the run as text
+# (its status, then each file it made under its name: standard output and
+# error among them) where that is small text, else its SHA-256 sum. A change
+# of any byte fails here with the case that changed and, for text, the diff;
+# a change meant to be made is pinned anew with --pin, which writes the golden
+# files from what the tools write now (then read `git diff tests/outputs`).
+# The version and commit the tools write into their help and sidecars ("1.1.0
+# (git …)") are taken out first, so that the files hold from one commit and
+# release to the next.
+#   tests/outputs_test.sh TORVELIN-DATA TORVELIN-SNAP SAMPLE [--pin]
 set -uo pipefail
-data=$(realpath "$1") snap=$(realpath "$2") sample=$(realpath "$3") print=${4:-}
+data=$(realpath "$1") snap=$(realpath "$2") sample=$(realpath "$3") pin=${4:-}
+golden=$(cd "$(dirname "$0")" && pwd)/outputs
 here=$PWD
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -36,18 +40,23 @@ open("lines.VSs", "wb").write(b"".join(d[i:i + 96] + b"\r\n" for i in range(0, l
 PY
 mkdir snapdata && cp sample.VSs snapdata/TORVELIN.VSs
 
-# The sum of what a run wrote: its status, standard output and error, and
-# each file it made, in the byte order of their names (whatever the locale),
-# with the tools' commit taken out.
-sum_run() {
+# What a run wrote, as one text: its status, then each file it made, in the
+# byte order of their names (whatever the locale), with the tools' commit
+# taken out.
+run_text() {
   local out=$1 status=$2 name
-  {
-    echo "status $status"
-    find "$out" -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | while read -r name; do
-      echo "== $name"
-      LC_ALL=C sed -E 's/[0-9]+\.[0-9]+\.[0-9]+ \(git [0-9a-f]+(-dirty)?\)/VERSION/g' "$out/$name"
-    done
-  } | sha256sum | cut -c1-16
+  echo "status $status"
+  find "$out" -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | while read -r name; do
+    echo "== $name"
+    LC_ALL=C sed -E 's/[0-9]+\.[0-9]+\.[0-9]+ \(git [0-9a-f]+(-dirty)?\)/VERSION/g' "$out/$name"
+  done
+}
+
+# A case's golden file: NAME.txt holds the run's text when it is UTF-8 text of
+# at most 24 KiB, else NAME.sha256 its sum.
+golden_name() { printf '%s' "$1" | tr -c 'A-Za-z0-9' '-' | tr -s '-'; }
+small_text() {
+  [ "$(stat -c %s "$1")" -le 24576 ] && ! LC_ALL=C grep -qaP '\x00' "$1" && iconv -f UTF-8 -t UTF-8 "$1" >/dev/null 2>&1
 }
 
 # From cell 6 of a screen: cells 1 to 5 and 7 to 11 confirmed in turn, then 6
@@ -57,57 +66,53 @@ every_cell="left*5 enter $(printf 'right enter %.0s' 1 2 3 4)right right enter $
 all_screens="enter $(for _ in 1 2 3 4 5; do printf 'enter %s down ' "$every_cell"; done)enter"
 all_screens=${all_screens// /_}
 
-# name | tool | arguments | the sum of release 1.1.0's tools before the
-# reshaping. Pinned anew on purpose since: xlsx sample and damaged (the parts
-# deflated, the balance by month and by hydrological year), summary sample
-# hydrological (its readings tables by hydrological year), help, csv help and
-# summary help (--level-unit, --site, the tables by --year). A run's files are made in a folder of its own, two below the
-# inputs; FILE=NAME is the input's name from there, ../../NAME, which the
-# messages and sidecars show.
+# name | tool | arguments. A run's files are made in a folder of its own, two
+# below the inputs; FILE=NAME is the input's name from there, ../../NAME,
+# which the messages and sidecars show.
 cases=(
-  "check sample|data|check FILE=sample.VSs|26256498873c7d8f"
-  "check sample json|data|check --format json FILE=sample.VSs|0f3201da2bc4ca46"
-  "check sample csv|data|check --format csv FILE=sample.VSs|32d1a2681bb1334c"
-  "csv sample|data|csv FILE=sample.VSs|713e76eeee83a377"
-  "csv sample long|data|csv --format long FILE=sample.VSs|4fd4f95ccd2d92f2"
-  "csv sample spread|data|csv --dammed spread FILE=sample.VSs|fc8a27ab27b7e366"
-  "csv sample crlf|data|csv --crlf FILE=sample.VSs|3920ebc5eaf86599"
-  "csv sample to files|data|csv -o out.csv --meta out.json FILE=sample.VSs|1445f8e7051d9ec7"
-  "xlsx sample|data|xlsx -o out.xlsx FILE=sample.VSs|16601be3da1d6d89"
-  "summary sample|data|summary FILE=sample.VSs|977a04080bd59c49"
-  "summary sample csv|data|summary --format csv FILE=sample.VSs|99e07d791a6ef29d"
-  "summary sample json|data|summary --format json FILE=sample.VSs|cfa46e80557d9c93"
-  "summary sample hydrological|data|summary --year hydrological --year-start 10 FILE=sample.VSs|32bcaf735b6c155a"
-  "summary sample months|data|summary --by month --format csv FILE=sample.VSs|9a07996f5a3d8578"
-  "check damaged|data|check FILE=damaged.VSs|5cf43b6aa3eae02f"
-  "check damaged json|data|check --format json FILE=damaged.VSs|7f978310831fb730"
-  "check damaged csv|data|check --format csv FILE=damaged.VSs|e9e17bd43f3050d9"
-  "check damaged max 1|data|check --max 1 FILE=damaged.VSs|f336ab6acf89a8ab"
-  "csv damaged|data|csv FILE=damaged.VSs|069c353011836b5f"
-  "csv damaged long spread|data|csv --format long --dammed spread FILE=damaged.VSs|2c227cc6cb957e16"
-  "xlsx damaged|data|xlsx -o out.xlsx FILE=damaged.VSs|3631aef45bc620e8"
-  "summary damaged json|data|summary --format json FILE=damaged.VSs|a24863b54f1fcba1"
-  "check lines|data|check FILE=lines.VSs|4d4c1b010b512ded"
-  "repair lines|data|repair FILE=lines.VSs -o out.VSs|e2bd33c8bb1d3e1f"
-  "repair damaged|data|repair FILE=damaged.VSs -o out.VSs|d8b95db9af6aabdb"
-  "sample|data|sample -o out.VSs|459894e2054848e7"
-  "help|data|--help|d491f6234abf10ee"
-  "check help|data|check --help|e44550539efd2320"
-  "csv help|data|csv --help|ace2a4ec27810843"
-  "summary help|data|summary --help|05b437b4495a74ed"
-  "no command|data||db05213ea13f8788"
-  "unknown command|data|frobnicate|d352ae5f3afbf21d"
-  "bad option value|data|csv --dammed=x FILE=sample.VSs|b20bf6b6ed9e2f5e"
-  "snap every screen and cell|snap|--data FILE=snapdata --out out --keys $all_screens|e4e43b2895ff2bc9"
-  "snap by date|snap|--data FILE=snapdata --out out --screen operation --date 1950-03-01 --to 1950-06-01 --every 1m|bd890dccbbd1ac91"
-  "snap wells, German, scale 2|snap|--data FILE=snapdata --out out --screen wells --date 1955-01-01 --scale 2 --language de|78c1418c83331042"
-  "snap listing view 2, English, the last page|snap|--data FILE=snapdata --out out --screen listing --view 2 --date 1961-12-08 --language en|ae4eae9f84dab626"
-  "snap help|snap|--help|ded06bca5a2ca1c1"
+  "check sample|data|check FILE=sample.VSs"
+  "check sample json|data|check --format json FILE=sample.VSs"
+  "check sample csv|data|check --format csv FILE=sample.VSs"
+  "csv sample|data|csv FILE=sample.VSs"
+  "csv sample long|data|csv --format long FILE=sample.VSs"
+  "csv sample spread|data|csv --dammed spread FILE=sample.VSs"
+  "csv sample crlf|data|csv --crlf FILE=sample.VSs"
+  "csv sample to files|data|csv -o out.csv --meta out.json FILE=sample.VSs"
+  "xlsx sample|data|xlsx -o out.xlsx FILE=sample.VSs"
+  "summary sample|data|summary FILE=sample.VSs"
+  "summary sample csv|data|summary --format csv FILE=sample.VSs"
+  "summary sample json|data|summary --format json FILE=sample.VSs"
+  "summary sample hydrological|data|summary --year hydrological --year-start 10 FILE=sample.VSs"
+  "summary sample months|data|summary --by month --format csv FILE=sample.VSs"
+  "check damaged|data|check FILE=damaged.VSs"
+  "check damaged json|data|check --format json FILE=damaged.VSs"
+  "check damaged csv|data|check --format csv FILE=damaged.VSs"
+  "check damaged max 1|data|check --max 1 FILE=damaged.VSs"
+  "csv damaged|data|csv FILE=damaged.VSs"
+  "csv damaged long spread|data|csv --format long --dammed spread FILE=damaged.VSs"
+  "xlsx damaged|data|xlsx -o out.xlsx FILE=damaged.VSs"
+  "summary damaged json|data|summary --format json FILE=damaged.VSs"
+  "check lines|data|check FILE=lines.VSs"
+  "repair lines|data|repair FILE=lines.VSs -o out.VSs"
+  "repair damaged|data|repair FILE=damaged.VSs -o out.VSs"
+  "sample|data|sample -o out.VSs"
+  "help|data|--help"
+  "check help|data|check --help"
+  "csv help|data|csv --help"
+  "summary help|data|summary --help"
+  "no command|data|"
+  "unknown command|data|frobnicate"
+  "bad option value|data|csv --dammed=x FILE=sample.VSs"
+  "snap every screen and cell|snap|--data FILE=snapdata --out out --keys $all_screens"
+  "snap by date|snap|--data FILE=snapdata --out out --screen operation --date 1950-03-01 --to 1950-06-01 --every 1m"
+  "snap wells, German, scale 2|snap|--data FILE=snapdata --out out --screen wells --date 1955-01-01 --scale 2 --language de"
+  "snap listing view 2, English, the last page|snap|--data FILE=snapdata --out out --screen listing --view 2 --date 1961-12-08 --language en"
+  "snap help|snap|--help"
 )
 
 failed=0
 for c in "${cases[@]}"; do
-  IFS='|' read -r name tool args want <<<"$c"
+  IFS='|' read -r name tool args <<<"$c"
   run=$work/run && rm -rf "$run" && mkdir -p "$run/files"
   # An argument is written with _ for a blank inside it (snap's keys).
   argv=()
@@ -125,16 +130,36 @@ for c in "${cases[@]}"; do
     for f in "$run/files/out"/*; do [ -e "$f" ] && mv "$f" "$run/files/out-$(basename "$f")"; done
     rmdir "$run/files/out"
   fi
-  got=$(sum_run "$run/files" "$status")
-  if [ -n "$print" ]; then
-    echo "$name: $got"
-  elif [ "$want" != "$got" ]; then
-    echo "FAIL ($name): $tool ${args//_/ } wrote other bytes than before (sum $got, pinned $want; status $status)"
+  run_text "$run/files" "$status" >"$work/got"
+  base=$golden/$(golden_name "$name")
+  if small_text "$work/got"; then
+    kind=txt
+    cp "$work/got" "$work/want-form"
+  else
+    kind=sha256
+    sha256sum <"$work/got" | cut -d' ' -f1 >"$work/want-form"
+  fi
+  if [ -n "$pin" ]; then
+    mkdir -p "$golden"
+    rm -f "$base.txt" "$base.sha256"
+    cp "$work/want-form" "$base.$kind"
+    continue
+  fi
+  if [ ! -f "$base.$kind" ]; then
+    echo "FAIL ($name): no golden file $base.$kind (the output is now $( [ $kind = txt ] && echo small text || echo large or binary ); pin it with --pin)"
+    failed=1
+  elif ! cmp -s "$base.$kind" "$work/want-form"; then
+    echo "FAIL ($name): $tool ${args//_/ } wrote other bytes than pinned (status $status)"
+    if [ $kind = txt ]; then
+      diff -u --label "pinned $(basename "$base.txt")" --label "written now" "$base.txt" "$work/got" | head -n 60
+    else
+      echo "  sum $(cat "$work/want-form"), pinned $(cat "$base.sha256")"
+    fi
     mkdir -p "$here/test-outputs/$name" && cp -r "$run/files/." "$here/test-outputs/$name/"
     echo "  what it wrote is kept in test-outputs/$name/"
     failed=1
   fi
 done
-[ -n "$print" ] && exit 0
+[ -n "$pin" ] && { echo "pinned ${#cases[@]} cases in $golden"; exit 0; }
 [ $failed -eq 0 ] && echo "every output of the ${#cases[@]} cases as pinned"
 exit $failed

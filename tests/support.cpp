@@ -226,25 +226,51 @@ namespace {
     return ::testing::AssertionSuccess();
 }
 
+namespace {
+
+// Where two frames differ inside a box: the first pixel in reading order, how
+// many differ and the box that holds them all.
+struct Difference {
+    int count = 0, firstX = 0, firstY = 0;
+    int left = 640, top = 480, right = -1, bottom = -1;
+};
+
+Difference compareFrames(const Frame& a, const Frame& b, int x1, int y1, int x2, int y2) {
+    Difference d;
+    for (int y = std::max(y1, 0); y <= std::min(y2, 479); ++y)
+        for (int x = std::max(x1, 0); x <= std::min(x2, 639); ++x) {
+            if (a.at(x, y) == b.at(x, y)) continue;
+            if (d.count++ == 0) d.firstX = x, d.firstY = y;
+            d.left = std::min(d.left, x), d.right = std::max(d.right, x);
+            d.top = std::min(d.top, y), d.bottom = std::max(d.bottom, y);
+        }
+    return d;
+}
+
+std::string describeDifference(const Difference& d) {
+    return std::to_string(d.count) + " pixel(s) differ, within (" + std::to_string(d.left) + ", " +
+           std::to_string(d.top) + ")-(" + std::to_string(d.right) + ", " + std::to_string(d.bottom) + ")";
+}
+
+}  // namespace
+
 ::testing::AssertionResult sameFrame(const Frame& a, const Frame& b) {
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (a.at(x, y) != b.at(x, y))
-                return ::testing::AssertionFailure()
-                       << "frames differ first at pixel (" << x << ", " << y << "): " << colourName(a.at(x, y)) << " vs "
-                       << colourName(b.at(x, y)) << "; saved as " << saveFrame(a, "a") << " and " << saveFrame(b, "b");
-    return ::testing::AssertionSuccess();
+    const Difference d = compareFrames(a, b, 0, 0, 639, 479);
+    if (d.count == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "frames differ first at pixel (" << d.firstX << ", " << d.firstY
+                                         << "): " << colourName(a.at(d.firstX, d.firstY)) << " vs "
+                                         << colourName(b.at(d.firstX, d.firstY)) << "; " << describeDifference(d)
+                                         << "; saved as " << saveFrame(a, "a") << " and " << saveFrame(b, "b");
 }
 
 ::testing::AssertionResult sameBox(const Frame& want, const Frame& got, int x1, int y1, int x2, int y2) {
-    for (int y = std::max(y1, 0); y <= std::min(y2, 479); ++y)
-        for (int x = std::max(x1, 0); x <= std::min(x2, 639); ++x)
-            if (want.at(x, y) != got.at(x, y))
-                return ::testing::AssertionFailure()
-                       << "pixel (" << x << ", " << y << "): expected " << colourName(want.at(x, y)) << ", got "
-                       << colourName(got.at(x, y)) << "; frames saved as " << saveFrame(want, "want") << " and "
-                       << saveFrame(got, "got");
-    return ::testing::AssertionSuccess();
+    const Difference d = compareFrames(want, got, x1, y1, x2, y2);
+    if (d.count == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << d.firstX << ", " << d.firstY << "): expected "
+                                         << colourName(want.at(d.firstX, d.firstY)) << ", got "
+                                         << colourName(got.at(d.firstX, d.firstY)) << "; " << describeDifference(d)
+                                         << "; frames saved as " << saveFrame(want, "want") << " and "
+                                         << saveFrame(got, "got");
 }
 
 void paintText(Frame& f, int x, int y, std::string_view text, uint8_t c) {

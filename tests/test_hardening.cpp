@@ -10,7 +10,7 @@
 #include <random>
 #include <sstream>
 
-#include "../bench/alloc_count.h"
+#include "alloc_count.h"
 #include "UNTLYSI0.h"
 #include "frontends/headless/headless.h"
 #include "support.h"
@@ -268,12 +268,16 @@ TEST(Walk, WholeSampleIn23DayStepsInEveryScreen) {
         EXPECT_EQ(p.status, 0);
         EXPECT_EQ(p.reason, "");
         EXPECT_EQ(p.allocs, 0u);
-        // 340 steps of 23 days pass the last full page, where the walk stays.
-        EXPECT_EQ(UNTLYSI0::RECNR, UNTLYSI0::XRECNR - 23);
+        // 340 steps of 23 days pass the last full page, where the walk stays: the
+        // sample's 7,519 records (1941-06-01 to 1961-12-31) end their last page
+        // on record 7495, 1961-12-08.
+        EXPECT_EQ(UNTLYSI0::RECNR, 7495);
         if (e == 1)
             EXPECT_EQ(p.beeps, 0);
         else
-            EXPECT_EQ(p.beeps, 340 - (UNTLYSI0::XRECNR - 23) / 23) << "one beep a pass held back at the end";
+            // 325 steps reach record 7475; each of the other 15 passes is held
+            // back at the end, with one beep.
+            EXPECT_EQ(p.beeps, 15) << "one beep a pass held back at the end";
     }
 }
 

@@ -169,3 +169,29 @@ TEST(Rounding, HalfToEvenOnceAndSaturating) {
 }
 
 }  // namespace
+
+namespace {
+
+// A failing frame comparison says where: the first pixel, how many differ and
+// the box around them all, so that a shifted text reads at once as one.
+TEST(FrameComparison, SaysTheFirstPixelTheCountAndTheBox) {
+    Frame a{}, b{};
+    for (auto& row : a.pix) row.fill(1);
+    b = a;
+    EXPECT_TRUE(tv::sameFrame(a, b));
+    b.pix[20][300] = 4;
+    b.pix[22][17] = 14;
+    b.pix[400][35] = 15;
+    const ::testing::AssertionResult r = tv::sameFrame(a, b);
+    ASSERT_FALSE(r);
+    const std::string m = r.message();
+    EXPECT_NE(m.find("first at pixel (300, 20)"), std::string::npos) << m;
+    EXPECT_NE(m.find("3 pixel(s) differ, within (17, 20)-(300, 400)"), std::string::npos) << m;
+    const ::testing::AssertionResult box = tv::sameBox(a, b, 0, 21, 639, 479);
+    ASSERT_FALSE(box);
+    const std::string mb = box.message();
+    EXPECT_NE(mb.find("pixel (17, 22)"), std::string::npos) << mb;
+    EXPECT_NE(mb.find("2 pixel(s) differ, within (17, 22)-(35, 400)"), std::string::npos) << mb;
+}
+
+}  // namespace

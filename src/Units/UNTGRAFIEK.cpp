@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "../platform/graph.h"
+#include "platform/graph.h"
 #include "UNTPROGDELEN.h"
 
 namespace UNTGRAFIEK {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "../UNTLYSI0.h"
+#include "UNTLYSI0.h"
 #include "UNTGRAPHICS.h"
 #include "UNTPROGDELEN.h"
 

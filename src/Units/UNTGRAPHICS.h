@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "../platform/graph.h"
+#include "platform/graph.h"
 
 namespace UNTGRAPHICS {
 

@@ -1,9 +1,9 @@
 #include "UNTPROGDELEN.h"
 
-#include "../UNTLYSI0.h"
-#include "../platform/crt.h"
-#include "../platform/graph.h"
-#include "../platform/program.h"
+#include "UNTLYSI0.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+#include "platform/program.h"
 #include "UNTGRAPHICS.h"
 
 namespace UNTPROGDELEN {

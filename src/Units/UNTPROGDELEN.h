@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "../platform/frontend.h"
+#include "platform/frontend.h"
 #include "UNTGRAPHICS.h"
 
 namespace UNTPROGDELEN {

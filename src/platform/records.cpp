@@ -1,6 +1,6 @@
 #include "records.h"
 
-#include "../calendar.h"
+#include "calendar.h"
 
 namespace platform {
 
