@@ -21,22 +21,30 @@ CLANG_BUILD ?= build-clang
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 120
 DATA ?= data
-CHECKS = -DTORVELIN_WERROR=ON
 
-.PHONY: all deps build configure run test test-main test-asan test-clang package bench fuzz clean web
+.PHONY: all deps deps-viewer build configure run test test-main test-asan test-clang package bench fuzz clean web
 
 all: build
 
+# Each build is a preset of CMakePresets.json (cmake --list-presets); the
+# targets below call CMake and the project's scripts.
 deps:
-	@tools/setup-deps.sh
+	@tools/setup-deps.sh test
+
+deps-viewer:
+	@tools/setup-deps.sh viewer
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CHECKS)
+	cmake --preset release -B $(BUILD)
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: configure
+# The viewer alone needs a compiler, CMake and SDL: a build made for the tests
+# is used as it is, else one without them.
+run: deps-viewer
+	@if grep -qs '^BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt; then cmake --preset release -B $(BUILD) >/dev/null; \
+	 else cmake --preset viewer -B $(BUILD); fi
 	cmake --build $(BUILD) -j$(JOBS) --target torvelin
 	@tools/run-viewer.sh $(abspath $(BUILD))/torvelin $(DATA)
 
@@ -46,12 +54,12 @@ test-main: build web windows
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVELIN_SANITIZE=ON $(CHECKS)
+	cmake --preset asan -B $(ASAN_BUILD)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS) -LE cross
 
 test-clang: deps
-	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release $(CHECKS)
+	cmake --preset clang -B $(CLANG_BUILD)
 	cmake --build $(CLANG_BUILD) -j$(JOBS)
 	cd $(CLANG_BUILD) && ctest --output-on-failure -j$(JOBS) -LE cross
 
@@ -81,7 +89,7 @@ clean:
 WEB_BUILD ?= build-web
 WEB_CMAKE ?= build-emscripten
 web: deps
-	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release
+	NODE_PATH=/usr/share/nodejs emcmake cmake --preset web -B $(WEB_CMAKE)
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_CMAKE) -j$(JOBS)
 	rm -rf $(WEB_BUILD).new && mkdir -p $(WEB_BUILD).new
 	cp src/frontends/web/index.html src/frontends/web/page.css src/frontends/web/page.js \
@@ -105,7 +113,7 @@ web: deps
 WINDOWS_BUILD ?= build-windows
 .PHONY: windows clean-windows
 windows: deps
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --preset windows -B $(WINDOWS_BUILD)
 	cmake --build $(WINDOWS_BUILD) -j$(JOBS)
 
 clean-windows:

@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing torvelin need,
-# when they are missing. Works on Debian and Ubuntu; uses sudo when not root.
+# Installs the Debian packages torvelin needs for a goal, when they are missing.
+# Works on Debian and Ubuntu; uses sudo when not root.
+#   tools/setup-deps.sh viewer   what building and running the viewer and its
+#                                tools needs: a compiler, CMake and SDL 2 (make run)
+#   tools/setup-deps.sh [test]   everything: the tests, the browser and Windows
+#                                builds, the packages (make test)
 set -euo pipefail
-packages=(g++ clang cmake make pkg-config git libsdl2-dev libgtest-dev libbenchmark-dev
+goal=${1:-test}
+case $goal in viewer|test) ;; *) echo "usage: $0 [viewer|test]" >&2; exit 2 ;; esac
+packages=(g++ cmake make pkg-config libsdl2-dev)
+if [ "$goal" = test ]; then
+packages+=(clang git libgtest-dev libbenchmark-dev
           xvfb xauth xdotool xclip imagemagick
           libnetcdf-dev python3-pandas python3-xarray python3-netcdf4 python3-openpyxl python3-yaml
           dpkg-dev lintian)
@@ -25,6 +33,7 @@ command -v npm >/dev/null 2>&1 || packages+=(npm)
 packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev wine wine64 zip)
 # The Windows installer (make windows): NSIS, with its 64-bit stubs.
 packages+=(nsis)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -37,6 +46,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -q
   $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+[ "$goal" = test ] || exit 0
 
 # The browser checks' tools from the npm registry, at the versions of
 # tests/web/npm/package-lock.json: axe-core for the page's accessibility
