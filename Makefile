@@ -35,7 +35,8 @@ deps-viewer:
 	@tools/setup-deps.sh viewer
 
 configure: deps
-	cmake --preset release -B $(BUILD)
+	cmake --preset release -B $(BUILD) -DTORVELIN_WEB_SITE=$(abspath $(WEB_BUILD)) \
+	  -DTORVELIN_WEB_BUILD=$(abspath $(WEB_CMAKE)) -DTORVELIN_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD))
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -64,11 +65,7 @@ test-clang: deps
 	cd $(CLANG_BUILD) && ctest --output-on-failure -j$(JOBS) -LE cross
 
 package: build
-	cd $(BUILD) && cpack -B $(abspath $(BUILD))/package
-	@if [ -f build-windows/torvelin-windows.zip ]; then cp build-windows/torvelin-windows.zip $(BUILD)/package/; fi
-	@for f in build-windows/torvelin-*-setup.exe; do if [ -f "$$f" ]; then cp "$$f" $(BUILD)/package/; fi; done
-	@if [ -f build-web/index.html ]; then tar -C build-web -czf $(BUILD)/package/torvelin-web.tar.gz .; fi
-	@ls -l $(BUILD)/package
+	@tools/package.sh $(BUILD) $(WINDOWS_BUILD) $(WEB_BUILD)
 
 bench: build web
 	cmake --build $(BUILD) -j$(JOBS) --target bench_screens bench_present
@@ -84,27 +81,13 @@ fuzz:
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) build-fuzz $(WEB_BUILD) $(WEB_CMAKE) $(WINDOWS_BUILD)
 
-# The browser build: emcmake in $(WEB_CMAKE), the site copied to $(WEB_BUILD).
+# The browser build: emcmake in $(WEB_CMAKE), which assembles the web folder in $(WEB_BUILD).
 # Emscripten's JavaScript optimizer needs Debian's node modules.
 WEB_BUILD ?= build-web
 WEB_CMAKE ?= build-emscripten
 web: deps
-	NODE_PATH=/usr/share/nodejs emcmake cmake --preset web -B $(WEB_CMAKE)
+	NODE_PATH=/usr/share/nodejs emcmake cmake --preset web -B $(WEB_CMAKE) -DTORVELIN_SITE_DIR=$(abspath $(WEB_BUILD))
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_CMAKE) -j$(JOBS)
-	rm -rf $(WEB_BUILD).new && mkdir -p $(WEB_BUILD).new
-	cp src/frontends/web/index.html src/frontends/web/page.css src/frontends/web/page.js \
-	   src/frontends/web/manifest.webmanifest $(WEB_CMAKE)/torvelin.js $(WEB_CMAKE)/torvelin.wasm \
-	   data/TORVELIN.VSs $(WEB_BUILD).new/
-	gzip -9 -n -c data/TORVELIN.VSs > $(WEB_BUILD).new/TORVELIN.VSs.gz
-	convert packaging/torvelin.png -resize 192x192 $(WEB_BUILD).new/icon-192.png
-	convert packaging/torvelin.png -filter point -resize 512x512 $(WEB_BUILD).new/icon-512.png
-	convert packaging/torvelin.png -resize 32x32 $(WEB_BUILD).new/favicon.png
-	sed "s/@VERSION@/$$(cd $(WEB_BUILD).new && cat * | sha256sum | cut -c1-16)/" src/frontends/web/sw.js > $(WEB_BUILD).new/sw.js
-	/usr/bin/python3 src/frontends/web/bundle.py --site $(WEB_BUILD).new --program $(WEB_CMAKE)/torvelin-single.js \
-	   --out $(WEB_BUILD).new/torvelin.html
-	/usr/bin/python3 src/frontends/web/bundle.py --site $(WEB_BUILD).new --style-only --program - \
-	   --out $(WEB_BUILD).new/index.html
-	rm -rf $(WEB_BUILD) && mv $(WEB_BUILD).new $(WEB_BUILD)
 
 # make windows - cross-compiles the Windows programs with mingw-w64 into
 #                build-windows/ and packs build-windows/torvelin-windows.zip and
