@@ -78,10 +78,11 @@ grep -q "not part of torvelin-data on Windows" err && grep -q "xlsx" err && grep
   fail "netcdf on Windows did not say what to use: $(cat err)"
 [ ! -e out.nc ] || fail "netcdf on Windows left out.nc"
 # Its help says so where it lists the commands, in the same two lines as the
-# other commands' and the rest of the help as on Linux.
-wine_try 60 "$windows_data" --help 2>/dev/null | tr -d '\r' >help.windows
+# other commands' and the rest of the help as on Linux (but the version
+# stamp, which names the source each build was made of).
+wine_try 60 "$windows_data" --help 2>/dev/null | tr -d '\r' | grep -v '^torvelin-data [0-9.]* (git ' >help.windows
 [ ${PIPESTATUS[0]} -eq 0 ] || fail "torvelin-data.exe --help did not end with status 0"
-"$linux_data" --help >help.linux
+"$linux_data" --help | grep -v '^torvelin-data [0-9.]* (git ' >help.linux
 grep -qxF '  netcdf -o OUT.nc [FILE]  not built for Windows (no netCDF library here): xlsx' help.windows &&
   grep -qxF '                           or csv write the same days; netcdf is in the Linux build' help.windows ||
   fail "torvelin-data.exe --help does not mark netcdf as not built for Windows: $(grep -A1 '^  netcdf' help.windows)"
