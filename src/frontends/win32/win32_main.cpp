@@ -539,10 +539,7 @@ struct DateDialog {
     platform::Standing at;
     std::vector<route::Press>* keys;
     std::string pattern;  // the user's short date format, "d-M-yyyy"
-    std::string refused;  // why the day typed was refused, said once the key that gave it is done
 };
-// Posted to the dialog to say why a day was refused.
-constexpr UINT DATE_REFUSED = WM_APP + 1;
 
 // The day typed, as YYYY-MM-DD: written so, or in the user's short date
 // format; "" when it is neither.
@@ -556,21 +553,15 @@ INT_PTR CALLBACK dateProcedure(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     static const wchar_t* const SCREENS[6] = {L"this screen", L"listing", L"operation", L"balance", L"piezometers",
                                               L"wells"};
     auto* d = reinterpret_cast<DateDialog*>(GetWindowLongPtrW(dlg, DWLP_USER));
-    // Why the day typed was refused, in a box once the key that chose Go is
-    // done with (a box opened while Return is handled would not take the next
-    // Return); then the text typed, selected for typing over.
-    auto refuse = [dlg, d](const std::string& why) {
-        d->refused = why;
-        PostMessageW(dlg, DATE_REFUSED, 0, 0);
-    };
-    switch (msg) {
-    case DATE_REFUSED: {
-        MessageBoxW(dlg, wideText(d->refused).c_str(), L"torvelin", MB_OK | MB_ICONINFORMATION);
+    // Why the day typed was refused, in a box; then the text typed, selected
+    // for typing over.
+    auto refuse = [dlg](const std::string& why) {
+        MessageBoxW(dlg, wideText(why).c_str(), L"torvelin", MB_OK | MB_ICONINFORMATION);
         HWND edit = GetDlgItem(dlg, IDC_DATE_EDIT);
         SendMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
         SendMessageW(edit, EM_SETSEL, 0, -1);
-        return TRUE;
-    }
+    };
+    switch (msg) {
     case WM_INITDIALOG: {
         SetWindowLongPtrW(dlg, DWLP_USER, lp);
         d = reinterpret_cast<DateDialog*>(lp);
