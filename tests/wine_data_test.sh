@@ -89,6 +89,9 @@ grep -qxF '  netcdf -o OUT.nc [FILE]  not built for Windows (no netCDF library h
 diff <(grep -v '^  netcdf\|or csv write the same days' help.windows) \
      <(grep -v '^  netcdf' help.linux) >/dev/null ||
   fail "torvelin-data.exe --help differs from Linux beyond netcdf: $(diff help.windows help.linux)"
+wine_try 60 "$windows_data" netcdf --help 2>/dev/null | tr -d '\r' | head -n1 >help.windows
+[ "$(cat help.windows)" = "netcdf is not built for Windows (no netCDF library here): xlsx or csv write" ] ||
+  fail "torvelin-data.exe netcdf --help begins '$(cat help.windows)'"
 rm -f help.windows help.linux
 
 # The output rules on Windows' file system.

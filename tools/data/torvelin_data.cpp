@@ -180,6 +180,11 @@ const char* const CSV_HELP =
     "cannot be read or an output cannot be written.\n";
 
 const char* const NETCDF_HELP =
+#ifdef _WIN32
+    "netcdf is not built for Windows (no netCDF library here): xlsx or csv write\n"
+    "the same days; what follows is the command in the Linux build.\n"
+    "\n"
+#endif
     "usage: torvelin-data netcdf -o OUT.nc [--attr NAME=VALUE] [--station-lat DEG\n"
     "                            --station-lon DEG] [--level-unit cm|m] [--site FILE]\n"
     "                            [FILE]\n"
