@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# torvelin.exe under wine on Xvfb: keys sent with xdotool, the window's client
-# area compared pixel for pixel with torvelin-snap's frames for the same keys;
+# torvelin.exe under wine on Xvfb: the title names the file; keys sent with
+# xdotool, the window's client area compared pixel for pixel with
+# torvelin-snap's frames for the same keys;
 # the close button and Alt+F4 are keys; the stop entry ends with status 0;
 # "Save picture…" never writes over the observation file, by any name; a
 # line-ended file is named in a message box before the first screen; a
