@@ -24,8 +24,11 @@ endfunction()
 # The window's system menu copies the days as torvelin-data csv writes them
 # and saves pictures as torvelin-snap does (the share layer, and the PNG
 # encoder).
-add_executable(torvelin WIN32 src/frontends/win32/win32_main.cpp src/frontends/win32/win32_keys.cpp)
-target_link_libraries(torvelin PRIVATE torvelin_share torvelin_output user32 gdi32 shell32 comdlg32)
+# Its dialogs are resources (torvelin.rc); Save picture starts in the user's
+# Pictures folder (shell32's known folders, ole32 frees their names).
+add_executable(torvelin WIN32 src/frontends/win32/win32_main.cpp src/frontends/win32/win32_keys.cpp
+                              src/frontends/win32/torvelin.rc)
+target_link_libraries(torvelin PRIVATE torvelin_share torvelin_output user32 gdi32 shell32 comdlg32 ole32 uuid)
 torvelin_version_resource(torvelin "Zelvantor data presentation")
 
 add_executable(torvelin-snap tools/snap/snap_main.cpp)

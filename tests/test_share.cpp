@@ -6,6 +6,7 @@
 #include "frontends/share/share.h"
 
 #include <functional>
+#include <utility>
 
 #include "support.h"
 
@@ -160,6 +161,12 @@ TEST(ShareDays, TheCsvRowsOfTheDaysOnTheScreenWithTheSeparatorsAsked) {
         return with(CSV_HEAD) + eol + with(row0) + quarter + with(row0after) + xy + list + "\"a\"\"b\"" + eol +
                with(row1) + rain + with(row1after) + eol + with(row2) + eol;
     };
+    // The same text with the markers' words as digits.
+    auto digits = [](std::string text) {
+        for (const auto& [word, digit] : {std::pair<std::string, std::string>{"false", "0"}, {"true", "1"}})
+            for (size_t i; (i = text.find(word)) != std::string::npos;) text.replace(i, word.size(), digit);
+        return text;
+    };
     const struct {
         share::Separators sep;
         bool crlf;
@@ -174,9 +181,14 @@ TEST(ShareDays, TheCsvRowsOfTheDaysOnTheScreenWithTheSeparatorsAsked) {
         {{',', ','}, false, csv(',', "\"0,25\"", "\"1,2\"", "x;y", "\n")},
         // Tab-separated, as Copy puts it on the clipboard.
         {{'.', '\t'}, false, csv('\t', "0.25", "1.2", "x;y", "\n")},
+        // As Copy on Windows in Dutch: decimal commas, tabs, the drains'
+        // markers as 1 and 0.
+        {{',', '\t', true}, true, digits(csv('\t', "0,25", "1,2", "x;y", "\r\n"))},
+        {{',', ';', true}, false, digits(csv(';', "0,25", "1,2", "\"x;y\"", "\n"))},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("decimal '") + c.sep.decimal + "', list '" + c.sep.list + "'");
+        SCOPED_TRACE(std::string("decimal '") + c.sep.decimal + "', list '" + c.sep.list + "'" +
+                     (c.sep.digitMarkers ? ", markers as digits" : ""));
         std::string text, why = "untouched";
         standAfter(dir, "enter enter",
                    [&](const platform::Standing& s) { text = share::daysText(s, "TORVELIN.VSs", c.sep, c.crlf, why); });

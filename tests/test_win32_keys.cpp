@@ -104,4 +104,65 @@ TEST(Win32Keys, AFirstHalfWaitsForItsSecond) {
     EXPECT_EQ(reader.unit(u'a', false), Codes{'a'}) << "nothing left over from the pair";
 }
 
+// A day typed in the user's short date format, as Windows' patterns write
+// them, becomes the day written YYYY-MM-DD; anything else is refused ("").
+TEST(Win32Dates, ADayInTheUsersShortDateFormat) {
+    const struct {
+        const char* text;
+        const char* pattern;
+        const char* day;
+    } cases[] = {
+        // Dutch (Netherlands), German, English (United States and Kingdom).
+        {"1-3-1950", "d-M-yyyy", "1950-03-01"},
+        {"01-03-1950", "d-M-yyyy", "1950-03-01"},
+        {" 17-6-1941 ", "d-M-yyyy", "1941-06-17"},
+        {"1.3.1950", "dd.MM.yyyy", "1950-03-01"},
+        {"29.02.1952", "dd.MM.yyyy", "1952-02-29"},
+        {"3/1/1950", "M/d/yyyy", "1950-03-01"},
+        {"01/03/1950", "dd/MM/yyyy", "1950-03-01"},
+        {"1950-03-01", "yyyy-MM-dd", "1950-03-01"},
+        // Two-digit years are the record's century; four digits are taken too.
+        {"1-3-50", "d-M-yy", "1950-03-01"},
+        {"1-3-1950", "d-M-yy", "1950-03-01"},
+        // A space in the pattern takes any spaces; quoted text as written.
+        {"1.  3. 1950", "d. M. yyyy", "1950-03-01"},
+        {"1950y3m1", "yyyy'y'M'm'd", "1950-03-01"},
+        // Not a real day, not this format, or more than one date.
+        {"29-2-1950", "d-M-yyyy", ""},
+        {"31-4-1950", "d-M-yyyy", ""},
+        {"0-3-1950", "d-M-yyyy", ""},
+        {"1-13-1950", "d-M-yyyy", ""},
+        {"1950-03-01", "d-M-yyyy", ""},
+        {"1/3/1950", "d-M-yyyy", ""},
+        {"1-3-50", "d-M-yyyy", ""},
+        {"1-3-19500", "d-M-yyyy", ""},
+        {"123-3-1950", "d-M-yyyy", ""},
+        {"1-3", "d-M-yyyy", ""},
+        {"1-3-1950-", "d-M-yyyy", ""},
+        {"", "d-M-yyyy", ""},
+        {"a-3-1950", "d-M-yyyy", ""},
+        // Patterns it cannot read: names of months and weekdays, an era, a
+        // field twice or missing.
+        {"1-Mar-1950", "d-MMM-yyyy", ""},
+        {"wo 1-3-1950", "ddd d-M-yyyy", ""},
+        {"1-3-1950", "d-M-yyyy gg", ""},
+        {"1-3-1950", "d-M-yyy", ""},
+        {"1-3", "d-M", ""},
+        {"1-1-3-1950", "d-d-M-yyyy", ""},
+        {"1-3-1950", "d-M-'yyyy", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.text + "' as " + c.pattern);
+        EXPECT_EQ(localDay(c.text, c.pattern), c.day);
+    }
+}
+
+TEST(Win32Dates, ThePatternInWords) {
+    EXPECT_EQ(patternWords("d-M-yyyy"), "D-M-YYYY");
+    EXPECT_EQ(patternWords("dd.MM.yyyy"), "DD.MM.YYYY");
+    EXPECT_EQ(patternWords("M/d/yy"), "M/D/YY");
+    EXPECT_EQ(patternWords("yyyy'y'M'm'd"), "YYYYyMmD");
+    EXPECT_EQ(patternWords("d-MMM-yyyy"), "");
+}
+
 }  // namespace

@@ -3,7 +3,7 @@
 # torvelin-data says (check, csv, summary, to standard output and to a file,
 # with their statuses), writes the same xlsx workbook byte for byte, on the
 # sample and on a damaged file, says that it has no netcdf and what to use
-# instead, and keeps the output rules: never over its input, sample never
+# instead (its help marks it so), and keeps the output rules: never over its input, sample never
 # over a file without --force.
 set -uo pipefail
 linux_data=$1 windows_data=$2 prefix=$3 sample=$4
@@ -77,6 +77,22 @@ wine_try 60 "$windows_data" netcdf -o out.nc TORVELIN.VSs >/dev/null 2>err
 grep -q "not part of torvelin-data on Windows" err && grep -q "xlsx" err && grep -q "csv" err ||
   fail "netcdf on Windows did not say what to use: $(cat err)"
 [ ! -e out.nc ] || fail "netcdf on Windows left out.nc"
+# Its help says so where it lists the commands, in the same two lines as the
+# other commands' and the rest of the help as on Linux (but the version
+# stamp, which names the source each build was made of).
+wine_try 60 "$windows_data" --help 2>/dev/null | tr -d '\r' | grep -v '^torvelin-data [0-9.]* (git ' >help.windows
+[ ${PIPESTATUS[0]} -eq 0 ] || fail "torvelin-data.exe --help did not end with status 0"
+"$linux_data" --help | grep -v '^torvelin-data [0-9.]* (git ' >help.linux
+grep -qxF '  netcdf -o OUT.nc [FILE]  not built for Windows (no netCDF library here): xlsx' help.windows &&
+  grep -qxF '                           or csv write the same days; netcdf is in the Linux build' help.windows ||
+  fail "torvelin-data.exe --help does not mark netcdf as not built for Windows: $(grep -A1 '^  netcdf' help.windows)"
+diff <(grep -v '^  netcdf\|or csv write the same days' help.windows) \
+     <(grep -v '^  netcdf' help.linux) >/dev/null ||
+  fail "torvelin-data.exe --help differs from Linux beyond netcdf: $(diff help.windows help.linux)"
+wine_try 60 "$windows_data" netcdf --help 2>/dev/null | tr -d '\r' | head -n1 >help.windows
+[ "$(cat help.windows)" = "netcdf is not built for Windows (no netCDF library here): xlsx or csv write" ] ||
+  fail "torvelin-data.exe netcdf --help begins '$(cat help.windows)'"
+rm -f help.windows help.linux
 
 # The output rules on Windows' file system.
 cd "$work/sample"

@@ -4,9 +4,10 @@
 # Start-menu entry, file type, PATH and "Apps" entry where it says; a *.VSs
 # file of another name and folder opened by the registered command shows that
 # file's first listing page after the listing's keys (compared with
-# torvelin-snap's frame); torvelin-data.exe double-clicked waits for Enter;
-# while torvelin.exe, torvelin-snap.exe or torvelin-data.exe runs the
-# uninstaller removes nothing and says so (silently: status 2; else it asks,
+# torvelin-snap's frame); the installed README's examples work from the
+# user's folder; torvelin-data.exe double-clicked waits for Enter; while
+# torvelin.exe, torvelin-snap.exe or torvelin-data.exe runs the uninstaller
+# removes nothing and says so (silently: status 2; else it asks,
 # and Retry goes on once the viewer has ended); the uninstaller leaves no file
 # and no key of ours, the PATH as it was and *.VSs with the program it had
 # before (installed twice over it). Then the same for all users, where wine's
@@ -277,6 +278,26 @@ path_now=$(typed_value "$user_env" Path)
 # torvelin-data.exe from the PATH, as in a new Command Prompt.
 out=$(wine_try 60 cmd /c torvelin-data.exe --version 2>/dev/null | tr -d '\r')
 [[ "$out" == "torvelin-data $version"* ]] || fail "torvelin-data.exe from the PATH said '$out'"
+# The installed README's examples of torvelin-snap.exe and torvelin-data.exe,
+# as written, one after the other in a Command Prompt started in the user's
+# folder (here one of the test's own, with its Documents and Pictures): each
+# ends with status 0 and writes what it says.
+home=$work/home
+mkdir -p "$home/Documents" "$home/Pictures"
+{
+  printf '@echo off\r\nset USERPROFILE=%s\r\ncd /d "%%USERPROFILE%%"\r\n' "$(winpath "$home")"
+  n=0
+  tr -d '\r' <"$dir/README.txt" | sed -n 's/^    \(set SAMPLE=.*\|torvelin-snap\.exe .*\|torvelin-data\.exe .*\)$/\1/p' |
+    while IFS= read -r line; do
+      n=$((n + 1))
+      printf '%s\r\nif errorlevel 1 exit /b %d\r\n' "$line" $n
+    done
+} >"$work/readme.bat"
+[ "$(grep -c '^torvelin-' "$work/readme.bat")" -eq 5 ] || { cat "$work/readme.bat"; fail "the README has not the five examples"; }
+wine_try 300 cmd /c "$(winpath "$work/readme.bat")" >"$work/readme.out" 2>&1 ||
+  { cat "$work/readme.out"; fail "the README's example $? of these failed: $(tr -d '\r' <"$work/readme.bat")"; }
+[ -s "$home/Documents/zelvantor.xlsx" ] && [ -s "$home/Documents/zelvantor.csv" ] && [ -s "$home/Pictures/frames/frame-003.png" ] ||
+  fail "the README's examples did not write what they say: $(cd "$home" && find . -type f)"
 
 # The registered command, as Explorer runs it on a double-click.
 exe=$(unixpath "$(echo "$command" | sed 's/^"\([^"]*\)".*/\1/')")

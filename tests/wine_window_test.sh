@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# torvelin.exe under wine on Xvfb: keys sent with xdotool, the window's client
-# area compared pixel for pixel with torvelin-snap's frames for the same keys;
+# torvelin.exe under wine on Xvfb: the title names the file; keys sent with
+# xdotool, the window's client area compared pixel for pixel with
+# torvelin-snap's frames for the same keys;
 # the close button and Alt+F4 are keys; the stop entry ends with status 0;
 # "Save picture…" never writes over the observation file, by any name; a
 # line-ended file is named in a message box before the first screen; a
@@ -18,10 +19,21 @@ timeout 60 wineserver -w
 work=$(mktemp -d)
 viewer_pid=""
 xvfb_pid=""
+# The user's Pictures folder, where Save picture starts: the record's folder
+# for this test (below), as it was after it.
+folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+pictures_before=$(wine reg query "$folders" /v "My Pictures" 2>/dev/null | tr -d '\r' |
+  sed -n 's/^ *My Pictures *REG_EXPAND_SZ *//p')
 cleanup() {
   [ -n "$viewer_pid" ] && kill $viewer_pid 2>/dev/null && wait $viewer_pid 2>/dev/null
   [ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null
   rm -rf "$work"
+  timeout 60 wineserver -w
+  if [ -n "$pictures_before" ]; then
+    wine reg add "$folders" /v "My Pictures" /t REG_EXPAND_SZ /d "$pictures_before" /f >/dev/null 2>&1
+  else
+    wine reg delete "$folders" /v "My Pictures" /f >/dev/null 2>&1
+  fi
   timeout 60 wineserver -w
 }
 trap cleanup EXIT
@@ -35,8 +47,9 @@ start_xvfb
 viewer_pid=$!
 wid=$(timeout 60 xdotool search --sync --name "Zelvantor data presentation" | head -n1)
 [ -n "$wid" ] || { echo "FAIL: the window did not appear"; cat "$work/viewer.err"; exit 1; }
+# The title names the file, then the program.
 caption=$(xdotool getwindowname "$wid")
-[ "$caption" = "Zelvantor data presentation" ] || { echo "FAIL: caption '$caption'"; exit 1; }
+[ "$caption" = "TORVELIN.VSs — Zelvantor data presentation" ] || { echo "FAIL: caption '$caption'"; exit 1; }
 
 # The work area of 1600 x 1200 takes the surface twice over, frame included.
 scale=2
@@ -159,6 +172,11 @@ viewer_pid=""
 mkdir -p "$work/records"
 cp "$work/TORVELIN.VSs" "$work/records/lysimeter 1941.dat"
 winfile="Z:$(echo "$work/records/lysimeter 1941.dat" | tr / '\\')"
+# Save picture starts in the user's Pictures folder: here the record's, so
+# that the names typed below are the observation file's as a user would
+# type them there.
+wine reg add "$folders" /v "My Pictures" /t REG_EXPAND_SZ /d "Z:$(echo "$work/records" | tr / '\\')" /f >/dev/null 2>&1 ||
+  { echo "FAIL: the Pictures folder could not be set"; exit 1; }
 "$snap" --data "$work/records/lysimeter 1941.dat" --out "$work/bydate" --scale $scale --screen balance \
   --date 1941-06-17 --view 2 --language en >"$work/bydate.log" || { echo "FAIL: torvelin-snap by date"; exit 1; }
 "$snap" --data "$work/records/lysimeter 1941.dat" --out "$work/wells" --scale $scale --screen wells \
@@ -196,8 +214,9 @@ xdotool key Return
 match "$work/wells/wells-1941-06-01.png" go-to-date
 # The system menu takes the screen away: "Copy days as text" gives
 # torvelin-data csv's rows of the days the chart draws (the whole file here),
-# tab-separated; "Copy picture" the frame; "Save picture…" torvelin-snap's
-# PNG of the day, under its name, in the record's folder.
+# tab-separated, the markers as 1 and 0; "Copy picture" the frame; "Save
+# picture…" torvelin-snap's PNG of the day, under its name, in the Pictures
+# folder (the record's here).
 "$snap" --data "$work/records/lysimeter 1941.dat" --out "$work/wells1" --screen wells \
   --date 1941-06-01 --language en >/dev/null || { echo "FAIL: torvelin-snap by date"; exit 1; }
 system_menu d
@@ -206,7 +225,7 @@ xclip -selection clipboard -o | tr -d '\r' >"$work/days.tsv"
 "$data_tool" csv --no-meta "$work/records/lysimeter 1941.dat" 2>/dev/null | python3 -c '
 import csv, sys
 for row in csv.reader(sys.stdin):
-    print("\t".join(row))' >"$work/want.tsv"
+    print("\t".join({"true": "1", "false": "0"}.get(c, c) for c in row))' >"$work/want.tsv"
 cmp -s "$work/days.tsv" "$work/want.tsv" ||
   { echo "FAIL: Copy days as text gave:"; head -3 "$work/days.tsv"; echo "torvelin-data csv:"; head -3 "$work/want.tsv"; exit 1; }
 system_menu p
@@ -221,7 +240,7 @@ timeout 5 xdotool windowfocus --sync "$save" 2>/dev/null
 xdotool key Return
 for i in $(seq 100); do [ -s "$work/records/wells-1941-06-01.png" ] && break; sleep 0.1; done
 cmp -s "$work/records/wells-1941-06-01.png" "$work/wells1/wells-1941-06-01.png" ||
-  { echo "FAIL: Save picture did not write torvelin-snap's wells-1941-06-01.png in the record's folder"; ls "$work/records"; exit 1; }
+  { echo "FAIL: Save picture did not write torvelin-snap's wells-1941-06-01.png in the Pictures folder"; ls "$work/records"; exit 1; }
 # "End torvelin" ends it at once with status 0.
 system_menu e
 for i in $(seq 100); do kill -0 $viewer_pid 2>/dev/null || break; sleep 0.1; done

@@ -42,6 +42,10 @@ struct CsvOptions {
     // front end's locale may want ',' and ';', or a tab for the clipboard).
     // A cell holding the separator or a quote is quoted (RFC 4180).
     char decimal = '.', list = ',';
+    // The drains' markers (pumped, dammed, ...) as 1 and 0 rather than true
+    // and false, which a spreadsheet in another language than English takes
+    // as text; for a front end's copy only, never a file's.
+    bool digitMarkers = false;
 };
 
 // A run of days missing from the file: `days` days from `from` on, before record `record`.

@@ -42,7 +42,12 @@ const char* const TOOL_HELP =
     "                           gaps as empty cells, a JSON sidecar describing it\n"
     "  xlsx -o OUT.xlsx [FILE]  a workbook for Excel: the days, their columns, the\n"
     "                           water balance by year, by month, by hydrological year\n"
+#ifdef _WIN32
+    "  netcdf -o OUT.nc [FILE]  not built for Windows (no netCDF library here): xlsx\n"
+    "                           or csv write the same days; netcdf is in the Linux build\n"
+#else
     "  netcdf -o OUT.nc [FILE]  a CF-1.8 netCDF-4 file of the days, for xarray and the like\n"
+#endif
     "                           (csv, xlsx and netcdf: --level-unit m for levels in\n"
     "                           m NAP, --site FILE for positions, ground levels, screens)\n"
     "  summary [--format text|csv|json] [--year calendar|hydrological]\n"
@@ -175,6 +180,11 @@ const char* const CSV_HELP =
     "cannot be read or an output cannot be written.\n";
 
 const char* const NETCDF_HELP =
+#ifdef _WIN32
+    "netcdf is not built for Windows (no netCDF library here): xlsx or csv write\n"
+    "the same days; what follows is the command in the Linux build.\n"
+    "\n"
+#endif
     "usage: torvelin-data netcdf -o OUT.nc [--attr NAME=VALUE] [--station-lat DEG\n"
     "                            --station-lon DEG] [--level-unit cm|m] [--site FILE]\n"
     "                            [FILE]\n"

@@ -209,6 +209,7 @@ bool writeDays(const platform::Standing& s, const std::string& path, const Separ
     o.last = static_cast<long>(s.first) + s.count - 1;
     o.decimal = sep.decimal;
     o.list = sep.list;
+    o.digitMarkers = sep.digitMarkers;
     tvdata::ExportFacts facts;
     tvdata::SpreadFacts spread;
     tvdata::writeCsv(f, sink, o, facts, spread);

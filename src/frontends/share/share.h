@@ -29,6 +29,9 @@ namespace share {
 struct Separators {
     char decimal = '.';
     char list = ',';
+    // The drains' markers as 1 and 0 instead of true and false, which a
+    // spreadsheet in Dutch or German takes as text (the copy on Windows).
+    bool digitMarkers = false;
 };
 
 // Writes torvelin-data csv's header and its rows of the records on the

@@ -1,8 +1,11 @@
-// From the Win32 keyboard messages to key codes (keys.h). Apart from the
-// window and from <windows.h>, so that the mapping is tested on any system.
+// From the Win32 keyboard messages to key codes (keys.h), and a day typed in
+// the user's own date format to the day the keys go to. Apart from the
+// window and from <windows.h>, so that both are tested on any system.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace win32fe {
@@ -35,5 +38,19 @@ public:
 private:
     char16_t high_ = 0;  // the first half of a pair, until the second comes
 };
+
+// A day typed as the user's short date format writes it, `pattern` as
+// Windows gives it (LOCALE_SSHORTDATE: "d-M-yyyy", "M/d/yyyy", "dd.MM.yyyy"):
+// d and dd a day of one or two digits, M and MM a month of one or two, yyyy
+// a year of four digits, yy one of two (19yy: the record's century) or four;
+// the separators as the pattern has them, a space there any spaces, text in
+// single quotes as written. The day as YYYY-MM-DD, or "" when the text is
+// not a real day in that format or the pattern has more than a day, a month
+// and a year of digits (a month's or weekday's name, an era).
+std::string localDay(std::string_view text, std::string_view pattern);
+
+// The pattern in words for the user ("D-M-YYYY" of "d-M-yyyy"), "" when
+// localDay cannot read it.
+std::string patternWords(std::string_view pattern);
 
 }  // namespace win32fe

@@ -6,7 +6,9 @@
 // the program's own code, never through a window procedure.
 #include <windows.h>
 #include <commdlg.h>
+#include <knownfolders.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,9 +24,12 @@
 #include "frontends/share/share.h"
 #include "output/outfile.h"
 #include "platform/frontend.h"
+#include "platform/utf16.h"
 #include "torvelin.h"
+#include "version.h"
 #include "frontends/viewer_cli.h"
 #include "frontends/viewer_window.h"
+#include "win32_ids.h"
 #include "win32_keys.h"
 
 namespace {
@@ -35,27 +40,41 @@ using platform::KeyPress;
 constexpr wchar_t WINDOW_CLASS[] = L"TorvelinViewer";
 constexpr DWORD STYLE = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
-std::wstring wideText(std::string_view utf8) {
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(std::max(n, 0)), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
-    return w;
-}
+using platform::win32::wide;
+
+std::wstring wideText(std::string_view utf8) { return wide(utf8); }
 
 bool held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
-std::string utf8(const wchar_t* w) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<size_t>(std::max(n, 1)), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, w, -1, s.data(), n, nullptr, nullptr);
-    s.resize(std::strlen(s.c_str()));
-    return s;
-}
+// A text the system wrote, ended by its NUL.
+std::string utf8(const wchar_t* w) { return platform::win32::narrow(std::wstring_view(w)); }
 
 // The entries the viewer adds to its window's system menu.
 constexpr UINT GO_TO_DATE = 0x0100, END_VIEWER = 0x0110, COPY_PICTURE = 0x0120, COPY_DAYS = 0x0130,
-               SAVE_PICTURE = 0x0140;
-constexpr int DATE_EDIT = 100, DATE_SCREEN = 101;
+               SAVE_PICTURE = 0x0140, OPEN_FILE = 0x0150, ABOUT = 0x0160;
+
+// A text of the user's locale settings (LOCALE_SDECIMAL, LOCALE_SSHORTDATE,
+// ...), their own changes included; "" when there is none.
+std::wstring localeText(LCTYPE what) {
+    wchar_t b[100] = {};
+    return GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, what, b, 100) > 0 ? std::wstring(b) : std::wstring();
+}
+
+// The file's own name, without its folder.
+std::string baseName(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+// Its folder, "" for a name without one.
+std::wstring folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::wstring() : wideText(path.substr(0, slash));
+}
+
+// The window's title: the file open, then the program's caption.
+std::wstring title(std::string_view caption) {
+    return wideText(baseName(UNTLYSI0::NAAM()) + " \u2014 " + std::string(caption));
+}
 // Set for the run of the program as a child of itself whose stderr is shown
 // in a message box when it ends (runKeepingMessages).
 constexpr char MESSAGES_BOXED[] = "TORVELIN_MESSAGES_BOXED";
@@ -95,8 +114,9 @@ public:
     }
 
     bool open(std::string_view caption, std::string& why) override {
-        if (hwnd_) {  // started afresh on a dropped file: the window stays
+        if (hwnd_) {  // started afresh on a dropped or opened file: the window stays, named for it
             reopened();
+            SetWindowTextW(hwnd_, title(caption).c_str());
             return true;
         }
         HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -136,23 +156,26 @@ public:
         const int w = frame.right - frame.left, h = frame.bottom - frame.top;
         const int x = work.left + std::max(0, (static_cast<int>(work.right - work.left) - w) / 2);
         const int y = work.top + std::max(0, (static_cast<int>(work.bottom - work.top) - h) / 2);
-        const std::wstring title = wideText(caption);
         shown = this;
         snapshot();
-        hwnd_ = CreateWindowExW(0, WINDOW_CLASS, title.c_str(), STYLE, x, y, w, h, nullptr, nullptr, instance, nullptr);
+        hwnd_ = CreateWindowExW(0, WINDOW_CLASS, title(caption).c_str(), STYLE, x, y, w, h, nullptr, nullptr, instance,
+                                nullptr);
         if (!hwnd_) {
             shown = nullptr;
             why = "the window could not be created (system error " + std::to_string(GetLastError()) + ")";
             return false;
         }
-        // The system menu (the window's icon, Alt+Space): a day to go to, and
-        // the end of the viewer at once.
+        // The system menu (the window's icon, Alt+Space): another file, a day
+        // to go to, the screen taken away, what the program is, and the end of
+        // the viewer at once.
         if (HMENU menu = GetSystemMenu(hwnd_, FALSE)) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(menu, MF_STRING, OPEN_FILE, L"&Open\u2026");
             AppendMenuW(menu, MF_STRING, GO_TO_DATE, L"&Go to date\u2026");
             AppendMenuW(menu, MF_STRING, COPY_PICTURE, L"Copy &picture");
             AppendMenuW(menu, MF_STRING, COPY_DAYS, L"Copy &days as text");
             AppendMenuW(menu, MF_STRING, SAVE_PICTURE, L"Sa&ve picture\u2026");
+            AppendMenuW(menu, MF_STRING, ABOUT, L"&About torvelin");
             AppendMenuW(menu, MF_STRING, END_VIEWER, L"&End torvelin");
         }
         DragAcceptFiles(hwnd_, TRUE);
@@ -245,10 +268,49 @@ private:
         std::wstring name(n + 1, L'\0');
         DragQueryFileW(drop, 0, name.data(), n + 1);
         DragFinish(drop);
-        const std::string file = utf8(name.c_str());
+        startOn(utf8(name.c_str()));
+    }
+
+    // The viewer starts afresh on `file` (once the window procedure has
+    // returned), or says why not and stays as it is.
+    void startOn(const std::string& file) {
         std::string why;
         if (acceptDrop(file, why) || why.empty()) return;
         MessageBoxW(hwnd_, wideText(why).c_str(), L"torvelin", MB_OK | MB_ICONWARNING);
+    }
+
+    // "Open…": an observation file chosen in the system's dialog, from the
+    // folder of the file shown; the viewer starts afresh on it, as on a
+    // dropped file.
+    void openFile() {
+        std::wstring name(MAX_PATH * 4, L'\0');
+        const std::wstring folder = folderOf(UNTLYSI0::NAAM());
+        static const wchar_t FILTER[] = L"Observation files (*.VSs)\0*.VSs\0All files\0*.*\0";
+        OPENFILENAMEW of{};
+        of.lStructSize = sizeof of;
+        of.hwndOwner = hwnd_;
+        of.lpstrFilter = FILTER;
+        of.nFilterIndex = 1;
+        of.lpstrFile = name.data();
+        of.nMaxFile = static_cast<DWORD>(name.size());
+        of.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+        of.lpstrTitle = L"Open an observation file";
+        of.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+        if (GetOpenFileNameW(&of)) startOn(utf8(name.c_str()));
+    }
+
+    // "About torvelin": the version, the licence and where the README is.
+    void about() {
+        wchar_t exe[MAX_PATH * 4] = {};
+        const DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH * 4);
+        std::string folder = n > 0 && n < MAX_PATH * 4 ? utf8(exe) : std::string();
+        const size_t slash = folder.find_last_of("\\/");
+        folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
+        const std::string text = "torvelin " TORVELIN_VERSION
+                                 "\n\nThe daily record of the lysimeter station Zelvantor, 1941\u20131961, on its "
+                                 "screens.\n\nFree software under the MIT licence: " +
+                                 folder + "\\LICENSE.txt\n\nHow to use it: " + folder + "\\README.txt";
+        MessageBoxW(hwnd_, wideText(text).c_str(), L"About torvelin", MB_OK | MB_ICONINFORMATION);
     }
 
     // "Go to date…": a day and a screen asked in a small dialog; a day that
@@ -297,12 +359,25 @@ private:
         if (!clip(CF_DIB, dib.data(), dib.size())) tell("The picture could not be put on the clipboard.");
     }
 
-    // "Copy days as text": torvelin-data csv's header and rows of the days on
-    // the screen, tab-separated, for a spreadsheet.
+    // How a spreadsheet of the user's language reads pasted numbers: the
+    // decimal of the user's locale settings; cells between tabs, which a
+    // paste splits on whatever the locale's list separator; the drains'
+    // markers as 1 and 0 (a Dutch or German spreadsheet takes "true" as text).
+    static share::Separators copySeparators() {
+        share::Separators sep{'.', '\t', true};
+        const std::wstring decimal = localeText(LOCALE_SDECIMAL);
+        if (decimal.size() == 1 && decimal[0] > L' ' && decimal[0] < 0x7F && decimal[0] != L'"') {
+            sep.decimal = static_cast<char>(decimal[0]);
+        }
+        return sep;
+    }
+
+    // "Copy days as text": torvelin-data csv's header (the units in it) and
+    // rows of the days on the screen, for a spreadsheet in the user's language.
     void copyDays() {
         std::string why;
         const std::string text =
-            share::daysText(platform::standing(), UNTLYSI0::NAAM(), share::Separators{'.', '\t'}, true, why);
+            share::daysText(platform::standing(), UNTLYSI0::NAAM(), copySeparators(), true, why);
         if (text.empty()) {
             tell(why);
             return;
@@ -313,13 +388,16 @@ private:
     }
 
     // "Save picture…": the frame as torvelin-snap writes it (scale 1 or 2),
-    // under torvelin-snap's name for the screen and day, in the record's folder.
+    // under torvelin-snap's name for the screen and day, in the user's
+    // Pictures folder (the dialog's own choice when there is none).
     void savePicture() {
         std::wstring name = wideText(share::pictureName(platform::standing()));
         name.resize(std::max<size_t>(name.size() + 1, MAX_PATH * 4), L'\0');
-        std::wstring folder = wideText(UNTLYSI0::NAAM());
-        const size_t slash = folder.find_last_of(L"\\/");
-        folder = slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash);
+        std::wstring folder;
+        PWSTR pictures = nullptr;
+        if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_CREATE, nullptr, &pictures)) && pictures)
+            folder = pictures;
+        CoTaskMemFree(pictures);
         static const wchar_t FILTER[] = L"PNG picture, 640 \u00d7 480\0*.png\0"
                                         L"PNG picture, 1280 \u00d7 960 (each pixel 2 \u00d7 2)\0*.png\0";
         OPENFILENAMEW of{};
@@ -401,6 +479,8 @@ private:
             if (!self) break;
             switch (wp & 0xFFF0) {
             case GO_TO_DATE: self->goToDate(); return 0;
+            case OPEN_FILE: self->openFile(); return 0;
+            case ABOUT: self->about(); return 0;
             case COPY_PICTURE: self->copyPicture(); return 0;
             case COPY_DAYS: self->copyDays(); return 0;
             case SAVE_PICTURE: self->savePicture(); return 0;
@@ -453,43 +533,72 @@ private:
     int downX_ = 0, downY_ = 0, wheel_ = 0;
 };
 
-// ---- the "Go to date…" dialog, from a template in memory --------------------
+// ---- the "Go to date…" dialog (torvelin.rc) ------------------------------------
 
 struct DateDialog {
     platform::Standing at;
     std::vector<route::Press>* keys;
+    std::string pattern;  // the user's short date format, "d-M-yyyy"
 };
+
+// The day typed, as YYYY-MM-DD: written so, or in the user's short date
+// format; "" when it is neither.
+std::string typedDay(const std::string& text, const std::string& pattern) {
+    long z = 0;
+    if (route::parseIso(text, z)) return text;
+    return win32fe::localDay(text, pattern);
+}
 
 INT_PTR CALLBACK dateProcedure(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     static const wchar_t* const SCREENS[6] = {L"this screen", L"listing", L"operation", L"balance", L"piezometers",
                                               L"wells"};
     auto* d = reinterpret_cast<DateDialog*>(GetWindowLongPtrW(dlg, DWLP_USER));
+    // Why the day typed was refused, in a box; then the text typed, selected
+    // for typing over.
+    auto refuse = [dlg](const std::string& why) {
+        MessageBoxW(dlg, wideText(why).c_str(), L"torvelin", MB_OK | MB_ICONINFORMATION);
+        HWND edit = GetDlgItem(dlg, IDC_DATE_EDIT);
+        SendMessageW(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+    };
     switch (msg) {
     case WM_INITDIALOG: {
         SetWindowLongPtrW(dlg, DWLP_USER, lp);
         d = reinterpret_cast<DateDialog*>(lp);
-        HWND combo = GetDlgItem(dlg, DATE_SCREEN);
+        // The label names the user's own format beside the ISO one.
+        const std::string words = win32fe::patternWords(d->pattern);
+        const std::string label =
+            "&Day (YYYY-MM-DD" + (words.empty() || words == "YYYY-MM-DD" ? std::string() : " or " + words) + "):";
+        SetDlgItemTextW(dlg, IDC_DATE_LABEL, wideText(label).c_str());
+        HWND combo = GetDlgItem(dlg, IDC_DATE_SCREEN);
         for (const wchar_t* s : SCREENS) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
         SendMessageW(combo, CB_SETCURSEL, 0, 0);
         // The current day to start from, as YYYY-MM-DD.
         long day = 0;
         if (d->at.dated && route::fieldDay(d->at.date, day))
-            SetDlgItemTextW(dlg, DATE_EDIT, wideText(route::iso(day)).c_str());
-        SendDlgItemMessageW(dlg, DATE_EDIT, EM_SETSEL, 0, -1);
-        SetFocus(GetDlgItem(dlg, DATE_EDIT));
+            SetDlgItemTextW(dlg, IDC_DATE_EDIT, wideText(route::iso(day)).c_str());
+        SendDlgItemMessageW(dlg, IDC_DATE_EDIT, EM_SETSEL, 0, -1);
+        SetFocus(GetDlgItem(dlg, IDC_DATE_EDIT));
         return FALSE;
     }
     case WM_COMMAND:
         if (LOWORD(wp) == IDOK) {
             wchar_t text[64] = {};
-            GetDlgItemTextW(dlg, DATE_EDIT, text, 63);
-            const LRESULT pick = SendDlgItemMessageW(dlg, DATE_SCREEN, CB_GETCURSEL, 0, 0);
+            GetDlgItemTextW(dlg, IDC_DATE_EDIT, text, 63);
+            const LRESULT pick = SendDlgItemMessageW(dlg, IDC_DATE_SCREEN, CB_GETCURSEL, 0, 0);
             route::Jump j;
-            j.date = utf8(text);
+            const std::string typed = utf8(text);
+            j.date = typedDay(typed, d->pattern);
+            if (j.date.empty()) {
+                const std::string words = win32fe::patternWords(d->pattern);
+                refuse("'" + typed + "' is not a day: type it as YYYY-MM-DD" +
+                       (words.empty() || words == "YYYY-MM-DD" ? std::string() : " or " + words) + ".");
+                return TRUE;
+            }
             if (pick > 0 && pick < 6) j.screen = utf8(SCREENS[pick]);
             std::string why;
             if (!route::planJump(d->at, UNTLYSI0::NAAM(), j, *d->keys, why)) {
-                MessageBoxW(dlg, wideText(why).c_str(), L"torvelin", MB_OK | MB_ICONINFORMATION);
+                refuse(why);
                 return TRUE;
             }
             EndDialog(dlg, IDOK);
@@ -506,57 +615,10 @@ INT_PTR CALLBACK dateProcedure(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     return FALSE;
 }
 
-// A dialog template: the header, then each item, WORD-aligned and each item
-// DWORD-aligned, texts in UTF-16.
-class Template {
-public:
-    void word(WORD w) { bytes_.push_back(w); }
-    void text(const wchar_t* s) {
-        for (; *s; ++s) word(static_cast<WORD>(*s));
-        word(0);
-    }
-    void dword(DWORD d) {
-        word(LOWORD(d));
-        word(HIWORD(d));
-    }
-    void align() {
-        if (bytes_.size() % 2) word(0);
-    }
-    void item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD kind, const wchar_t* caption) {
-        align();
-        dword(style | WS_CHILD | WS_VISIBLE);
-        dword(0);
-        for (short v : {x, y, cx, cy}) word(static_cast<WORD>(v));
-        word(id);
-        word(0xFFFF);
-        word(kind);
-        text(caption);
-        word(0);
-    }
-    const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(bytes_.data()); }
-    std::vector<WORD> bytes_;
-};
-
 bool Win32Display::runDateDialog(const platform::Standing& at, std::vector<route::Press>& keys) {
-    Template t;
-    t.dword(DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU);
-    t.dword(0);
-    t.word(6);  // items
-    for (short v : {0, 0, 200, 62}) t.word(static_cast<WORD>(v));
-    t.word(0);  // no menu
-    t.word(0);  // the dialog class
-    t.text(L"Go to date");
-    t.word(9);
-    t.text(L"MS Shell Dlg");
-    t.item(SS_LEFT, 7, 9, 60, 10, 0xFFFF, 0x0082, L"&Day (YYYY-MM-DD):");
-    t.item(ES_LEFT | WS_BORDER | WS_TABSTOP, 72, 7, 60, 13, DATE_EDIT, 0x0081, L"");
-    t.item(SS_LEFT, 7, 26, 60, 10, 0xFFFF, 0x0082, L"&Screen:");
-    t.item(CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 72, 24, 80, 80, DATE_SCREEN, 0x0085, L"");
-    t.item(BS_DEFPUSHBUTTON | WS_TABSTOP, 88, 43, 50, 14, IDOK, 0x0080, L"Go");
-    t.item(BS_PUSHBUTTON | WS_TABSTOP, 143, 43, 50, 14, IDCANCEL, 0x0080, L"Cancel");
-    DateDialog d{at, &keys};
-    return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.get(), hwnd_, dateProcedure,
-                                   reinterpret_cast<LPARAM>(&d)) == IDOK;
+    DateDialog d{at, &keys, platform::win32::narrow(localeText(LOCALE_SSHORTDATE))};
+    return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_GO_TO_DATE), hwnd_, dateProcedure,
+                           reinterpret_cast<LPARAM>(&d)) == IDOK;
 }
 
 bool hasStderr() {
