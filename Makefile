@@ -5,6 +5,8 @@
 #                build in chromium; the same suite under AddressSanitizer and
 #                UndefinedBehaviorSanitizer (build-asan); and a build with clang
 #                (build-clang)
+# make python  - builds the Python module torvelin into build/python/ (then
+#                PYTHONPATH=build/python python3 -c 'import torvelin')
 # make web     - builds the viewer for web browsers into build-web/, one static folder
 #                that works offline once visited, and build-web/torvelin.html, the
 #                whole viewer in one file that opens from disk
@@ -23,7 +25,7 @@ FUZZ_SECONDS ?= 120
 DATA ?= data
 CHECKS = -DTORVELIN_WERROR=ON
 
-.PHONY: all deps build configure run test test-main test-asan test-clang package bench fuzz clean web
+.PHONY: all deps build configure run python test test-main test-asan test-clang package bench fuzz clean web
 
 all: build
 
@@ -39,6 +41,9 @@ build: configure
 run: configure
 	cmake --build $(BUILD) -j$(JOBS) --target torvelin
 	@tools/run-viewer.sh $(abspath $(BUILD))/torvelin $(DATA)
+
+python: configure
+	cmake --build $(BUILD) -j$(JOBS) --target torvelin_python
 
 test: test-main test-asan test-clang
 
