@@ -22,6 +22,7 @@ if(NOT pybind11_FOUND)
   message(FATAL_ERROR "TORVELIN_PYTHON is on but pybind11 was not found (Debian: pybind11-dev python3-dev)")
 endif()
 
+math(EXPR TORVELIN_PYTHON_NEXT_MINOR "${Python_VERSION_MINOR} + 1")
 set(TORVELIN_PYTHON_DIR ${CMAKE_BINARY_DIR}/python/torvelin)
 # The compiled half links the export code, which is built without -fPIC as
 # a static library: position-independent code for the libraries it takes.
@@ -49,3 +50,8 @@ install(TARGETS _torvelin LIBRARY DESTINATION lib/python3/dist-packages/torvelin
 foreach(f ${TORVELIN_PYTHON_FILES})
   install(FILES src/python/torvelin/${f} DESTINATION lib/python3/dist-packages/torvelin)
 endforeach()
+# The Debian package: the python3 the module was built for; pandas, xarray
+# and netCDF4, which its functions import, recommended.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}~), python3 (<< ${Python_VERSION_MAJOR}.${TORVELIN_PYTHON_NEXT_MINOR})")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-pandas, python3-xarray, python3-netcdf4")

@@ -323,3 +323,46 @@ def test_a_folder_raises_checks_words(tmp_path):
 def test_wrong_arguments_raise_value_error(call):
     with pytest.raises(ValueError):
         call()
+
+
+def test_readme_example_runs_as_written(tmp_path):
+    import re
+    import shutil
+    import sys
+
+    readme = open(os.path.join(os.environ["TORVELIN_SOURCE"], "README.md"), encoding="utf-8").read()
+    found = re.search(r"<!-- torvelin example -->\n```python\n(.*?)```", readme, re.S)
+    assert found, "README has no torvelin example"
+    shutil.copy(SAMPLE, tmp_path / "TORVELIN.VSs")
+    module = os.path.dirname(os.path.dirname(os.path.abspath(torvelin.__file__)))
+    p = subprocess.run([sys.executable, "-c", found.group(1)], cwd=tmp_path, capture_output=True, text=True,
+                       check=False, env=dict(os.environ, PYTHONPATH=module))
+    assert p.returncode == 0, p.stderr
+    lines = p.stdout.splitlines()
+    # The sample's rainfall of 1950, and the highest level of W116 in metres.
+    assert lines[0] == "725.9 mm on 365 of 365 days"
+    assert lines[1] == "m 7.05"
+    assert "1941/42" in p.stdout and "scale" in p.stdout
+
+
+def test_site_goes_where_the_commands_put_it(tmp_path):
+    site = tmp_path / "site.json"
+    site.write_text('{"station": {"name": "Zelvantor", "lat": 52.1, "lon": 4.4},'
+                    ' "wells": {"W116": {"ground_level": 8.5, "screen_top": 2.25}}}')
+    frame, _ = told(lambda: torvelin.read(SAMPLE, level_unit="m", site=site))
+    assert frame.attrs["site"]["wells"]["W116"] == {"ground_level": 8.5, "screen_top": 2.25}
+    assert frame.attrs["site"]["station"]["name"] == "Zelvantor"
+    out = tmp_path / "site.nc"
+    run("netcdf", "-o", str(out), "--site", str(site), SAMPLE)
+    with xr.open_dataset(out) as written:
+        written.load()
+    made, _ = told(lambda: torvelin.open_dataset(SAMPLE, site=site))
+    xr.testing.assert_identical(made, written)
+    assert made["W116"].attrs["ground_level"] == 850.0 and float(made["lat"]) == 52.1
+    bad = tmp_path / "bad.json"
+    bad.write_text('{"station": 5}')
+    _, said, status = run("csv", "--site", str(bad), SAMPLE)
+    assert status == 2
+    with pytest.raises(torvelin.RecordError) as caught:
+        torvelin.read(SAMPLE, site=bad)
+    assert str(caught.value) == said.strip().removeprefix("torvelin-data csv: ")
