@@ -50,6 +50,8 @@ install(TARGETS _torvelin LIBRARY DESTINATION lib/python3/dist-packages/torvelin
 foreach(f ${TORVELIN_PYTHON_FILES})
   install(FILES src/python/torvelin/${f} DESTINATION lib/python3/dist-packages/torvelin)
 endforeach()
+# Its reference beside the README.
+install(FILES docs/python.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The Debian package: the python3 the module was built for; pandas, xarray
 # and netCDF4, which its functions import, recommended.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS

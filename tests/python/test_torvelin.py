@@ -301,13 +301,23 @@ def test_missing_file_raises_checks_words(tmp_path, function):
     assert isinstance(caught.value, ValueError)
 
 
-def test_a_folder_raises_checks_words(tmp_path):
-    _, said, status = run("check", str(tmp_path))
+@pytest.mark.parametrize("kind", ["folder", "pipe", "device"])
+def test_what_is_no_file_raises_checks_words(tmp_path, kind):
+    if kind == "folder":
+        path = str(tmp_path)
+    elif kind == "pipe":
+        path = str(tmp_path / "pipe")
+        os.mkfifo(path)
+    else:
+        path = "/dev/null"
+    _, said, status = run("check", path)
     assert status == 2
-    with pytest.raises(torvelin.RecordError) as caught:
-        torvelin.read(tmp_path)
-    assert str(caught.value) == said.strip().removeprefix("torvelin-data check: ")
-    assert str(tmp_path) in str(caught.value)
+    words = said.strip().removeprefix("torvelin-data check: ")
+    assert words.startswith("cannot read " + path + ": ")
+    for function in ("read", "open_dataset", "check", "balance"):
+        with pytest.raises(torvelin.RecordError) as caught:
+            getattr(torvelin, function)(path)
+        assert str(caught.value) == words
 
 
 @pytest.mark.parametrize(
@@ -318,6 +328,7 @@ def test_a_folder_raises_checks_words(tmp_path):
         lambda: torvelin.balance(SAMPLE, year=13),
         lambda: torvelin.balance(SAMPLE, by="week"),
         lambda: torvelin.open_dataset(SAMPLE, station_lat=52.0),
+        lambda: torvelin.read(SAMPLE + "\0"),
     ],
 )
 def test_wrong_arguments_raise_value_error(call):

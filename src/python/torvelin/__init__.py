@@ -30,7 +30,10 @@ class RecordWarning(UserWarning):
 
 
 def _path(path):
-    return os.fsdecode(os.fspath(path))
+    path = os.fsdecode(os.fspath(path))
+    if "\0" in path:
+        raise ValueError("embedded null byte")  # as open() says it
+    return path
 
 
 def _site(site):
