@@ -57,3 +57,5 @@ install(FILES docs/python.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}~), python3 (<< ${Python_VERSION_MAJOR}.${TORVELIN_PYTHON_NEXT_MINOR})")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-pandas, python3-xarray, python3-netcdf4")
+# The RPM package: the same python3, as RPM names it.
+set(CPACK_RPM_PACKAGE_REQUIRES "python(abi) = ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}")
