@@ -64,6 +64,7 @@ def _frame(text, columns):
         na_values={name: [""] for name, t in types.items() if t != "text"},
         true_values=["true"],
         false_values=["false"],
+        float_precision="round_trip",  # each decimal to its nearest double, as float() reads it
     )
     for name, t in types.items():
         if t == "date":
@@ -136,6 +137,7 @@ def check(path, max_per_kind=None):
                "message": "object", "consequence": "object", "fix": "object"},
         keep_default_na=False,
         na_values={name: [""] for name in ("record", "offset", "from", "to", "value")},
+        float_precision="round_trip",
     )
     for name in ("record", "offset", "from", "to"):
         frame[name] = frame[name].astype("Int64")
@@ -166,8 +168,8 @@ def balance(path, year="calendar", by="year"):
 
     text, report = _torvelin.balance(_path(path), start, by == "month")
     _tell(report)
-    frame = pd.read_csv(io.StringIO(text.decode("utf-8")), dtype={"year": "object"},
-                        true_values=["true"], false_values=["false"])
+    frame = pd.read_csv(io.StringIO(text.decode("utf-8")), dtype={"year": "object"}, true_values=["true"],
+                        false_values=["false"], float_precision="round_trip")
     for name in ("from", "to"):
         frame[name] = pd.to_datetime(frame[name], format="%Y-%m-%d")
     return frame
