@@ -5,6 +5,8 @@
 #                build in chromium; the same suite under AddressSanitizer and
 #                UndefinedBehaviorSanitizer (build-asan); and a build with clang
 #                (build-clang)
+# make python  - builds the Python module torvelin into build/python/ (then
+#                PYTHONPATH=build/python python3 -c 'import torvelin')
 # make web     - builds the viewer for web browsers into build-web/, one static folder
 #                that works offline once visited, and build-web/torvelin.html, the
 #                whole viewer in one file that opens from disk
@@ -22,7 +24,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 120
 DATA ?= data
 
-.PHONY: all deps deps-viewer build configure run test test-main test-asan test-clang package bench fuzz clean web
+.PHONY: all deps deps-viewer build configure run python test test-main test-asan test-clang package bench fuzz clean web
 
 all: build
 
@@ -48,6 +50,9 @@ run: deps-viewer
 	 else cmake --preset viewer -B $(BUILD); fi
 	cmake --build $(BUILD) -j$(JOBS) --target torvelin
 	@tools/run-viewer.sh $(abspath $(BUILD))/torvelin $(DATA)
+
+python: configure
+	cmake --build $(BUILD) -j$(JOBS) --target torvelin_python
 
 test: test-main test-asan test-clang
 

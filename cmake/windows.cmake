@@ -36,7 +36,7 @@ target_link_libraries(torvelin-snap PRIVATE torvelin_headless torvelin_snapkit)
 torvelin_version_resource(torvelin-snap "Zelvantor data presentation, headless")
 
 add_executable(torvelin-data ${TORVELIN_DATA_SOURCES})
-target_link_libraries(torvelin-data PRIVATE torvelin_export)
+target_link_libraries(torvelin-data PRIVATE torvelin_export torvelin_netcdf)
 torvelin_version_resource(torvelin-data "Zelvantor observation file tool")
 set(TORVELIN_WINDOWS_PROGRAMS torvelin torvelin-snap torvelin-data)
 

@@ -22,7 +22,7 @@
 #include "data/data_commands.h"
 #include "export/data_export.h"
 #include "fuzz_files.h"
-#include "data/data_summary.h"
+#include "export/data_summary.h"
 
 namespace {
 

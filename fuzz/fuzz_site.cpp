@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/data_site.h"
+#include "export/data_site.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tvdata::Site site;

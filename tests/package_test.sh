@@ -25,6 +25,26 @@ for f in bin/torvelin-snap bin/torvelin-data bin/torvelin-open \
   [ -e "$root/$f" ] || fail "cmake --install left out $f"
 done
 cmp -s "$root/share/torvelin/TORVELIN.VSs" "$(dirname "$0")/../data/TORVELIN.VSs" || fail "the installed sample differs"
+# The Python module (when the build has it), where Debian's python3 finds
+# it: module_reads DIST_PACKAGES SAMPLE reads the sample with the module
+# installed there.
+module_reads() {
+  PYTHONPATH=$1 PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c '
+import sys, torvelin
+assert torvelin.__file__.startswith(sys.argv[1]), torvelin.__file__
+frame = torvelin.read(sys.argv[2])
+assert len(frame) == 7519 and frame["rain [mm]"].iloc[1] == 5.8, frame.head()
+' "$1" "$2"
+}
+if [ -d "$build/python/torvelin" ]; then
+  pkgs=$root/lib/python3/dist-packages/torvelin
+  [ -e "$pkgs/__init__.py" ] || fail "cmake --install left out the Python module's __init__.py"
+  ls "$pkgs"/_torvelin.cpython-*.so >/dev/null 2>&1 || fail "cmake --install left out the compiled _torvelin"
+  if /usr/bin/python3 -c 'import pandas' 2>/dev/null; then
+    module_reads "$root/lib/python3/dist-packages" "$root/share/torvelin/TORVELIN.VSs" ||
+      fail "the installed module does not read the installed sample"
+  fi
+fi
 if [ -e "$build/torvelin" ]; then
   for f in bin/torvelin share/applications/torvelin.desktop share/icons/hicolor/256x256/apps/torvelin.png \
            share/mime/packages/torvelin.xml; do
@@ -118,6 +138,15 @@ if [ -e "$build/torvelin" ]; then
   [[ "$depends" == *libsdl2-2.0-0* ]] || fail "the package does not depend on SDL2: $depends"
 fi
 dpkg -x "$deb" "$work/root"
+if [ -d "$build/python/torvelin" ]; then
+  [[ "$depends" == *"python3 (>= 3."* ]] || fail "the package does not depend on the module's python3: $depends"
+  ls "$work/root/usr/lib/python3/dist-packages/torvelin/"_torvelin.cpython-*.so >/dev/null 2>&1 ||
+    fail "the package holds no compiled _torvelin"
+  if /usr/bin/python3 -c 'import pandas' 2>/dev/null; then
+    module_reads "$work/root/usr/lib/python3/dist-packages" "$work/root/usr/share/torvelin/TORVELIN.VSs" ||
+      fail "the packaged module does not read the packaged sample"
+  fi
+fi
 for p in torvelin-snap torvelin-data torvelin; do
   [ -e "$work/root/usr/bin/$p" ] || continue
   out=$("$work/root/usr/bin/$p" --version) || fail "$p --version from the package: status $?"

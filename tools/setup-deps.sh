@@ -14,6 +14,8 @@ packages+=(clang git libgtest-dev libbenchmark-dev
           xvfb xauth xdotool xclip imagemagick
           libnetcdf-dev python3-pandas python3-xarray python3-netcdf4 python3-openpyxl python3-yaml
           dpkg-dev lintian)
+# The Python module (make python) and its tests: pybind11, Python's headers, pytest.
+packages+=(pybind11-dev python3-dev python3-pytest)
 # A locale with a decimal comma for the number test (made by localedef from
 # the locales package's sources when the machine has none).
 packages+=(locales)

@@ -124,6 +124,9 @@ struct ExtraOptions;
 struct SpreadFacts;
 bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadFacts& spread, platform::OutFile& out,
                 std::string& why);
+// The same with the bytes handed to `out` a piece at a time (false stops it).
+bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadFacts& spread,
+                const std::function<bool(std::string_view)>& out, std::string& why);
 bool haveNetcdf();
 // Why there is no netcdf command in this build, and what to use instead.
 std::string noNetcdf();

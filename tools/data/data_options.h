@@ -7,22 +7,9 @@
 #include <vector>
 
 #include "export/data_export.h"
-#include "data_summary.h"
+#include "export/data_extra.h"
 
 namespace tvdata {
-
-struct ExtraOptions {
-    bool spread = false;                                     // csv --dammed spread
-    std::vector<std::pair<std::string, std::string>> attrs;  // --attr NAME=VALUE
-    bool hasLat = false, hasLon = false;
-    double lat = 0, lon = 0;  // --station-lat, --station-lon, decimal degrees
-    SummaryOptions summary;
-    bool yearSet = false, yearStartSet = false, hydrological = false;
-    LevelUnit levelUnit = LevelUnit::Centimetre;  // --level-unit
-    std::string siteFile;                         // --site FILE, read by the command before it writes
-    bool hasSite = false;
-    std::shared_ptr<const Site> site;             // what the site file says, once read
-};
 
 // All that a command line says.
 struct Options {

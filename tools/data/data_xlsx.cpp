@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "output/deflate.h"
-#include "data_site.h"
-#include "data_summary.h"
+#include "export/data_site.h"
+#include "export/data_summary.h"
 #include "version.h"
 
 namespace tvdata {

@@ -15,7 +15,7 @@
 #include "data_commands.h"
 #include "export/data_export.h"
 #include "data_options.h"
-#include "data_site.h"
+#include "export/data_site.h"
 #include "data_xlsx.h"
 #include "platform/printable.h"
 #include "export/sha256.h"

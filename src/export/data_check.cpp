@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "data_commands.h"
+#include "export/data_check.h"
 #include "platform/printable.h"
 
 namespace tvdata {
@@ -157,9 +157,10 @@ Finding whole(Fault k, long record, int to, const char* field, Said said) {
 // Findings go out as they are found; one is made only when it is shown, so
 // --max also saves the work.
 struct Report {
-    Report(long maxPerKind, platform::OutFile& o, int fmt) : max(maxPerKind), out(o), format(fmt) {}
+    Report(long maxPerKind, const CheckSink& o, int fmt) : max(maxPerKind), sink(o), format(fmt) {}
     long max;
-    platform::OutFile& out;
+    const CheckSink& sink;
+    bool ok = true;  // until the sink refuses
     int format;  // 0 text, 1 json, 2 csv
     std::array<long, KINDS> count{};
     // The record being checked: its number, bytes, ISO date ("" for none) and
@@ -183,7 +184,8 @@ struct Report {
     void addWhole(Finding f) {
         if (count[f.kind]++ < max) write(f);
     }
-    void write(const Finding& f) { out.write(format == 0 ? f.text() : format == 1 ? f.jsonLine() : f.csvLine()); }
+    void write(const Finding& f) { out(format == 0 ? f.text() : format == 1 ? f.jsonLine() : f.csvLine()); }
+    void out(std::string_view text) { ok = ok && sink(text); }
 
     Finding inRecord(Fault k, int p1, int p2) const {
         Finding f(k);
@@ -213,9 +215,14 @@ std::string num(double v) { return shortest(v); }
 }  // namespace
 
 int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, const Layout& layout) {
+    return runCheck(f, maxPerKind, [&](std::string_view text) { return out.write(text); }, format, layout);
+}
+
+int runCheck(ObsReader& f, long maxPerKind, const CheckSink& out, int format, const Layout& layout,
+             std::string* counts) {
     Report R{maxPerKind, out, format};
     if (format == 2)
-        out.write("kind,record,date,offset,from,to,field,raw,value,unit,message,consequence,fix\n");
+        R.out("kind,record,date,offset,from,to,field,raw,value,unit,message,consequence,fix\n");
     // A file saved with line ends, or shifted whole, is told in one line; its
     // records are not read one by one (every one of them would be wrong).
     const bool laidOut = layout.evidence().empty();
@@ -237,7 +244,7 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
     };
 
     std::string_view rec;
-    for (long i = 0; laidOut && out.ok() && f.next(rec); ++i) {
+    for (long i = 0; laidOut && R.ok && f.next(rec); ++i) {
         const std::string_view dtext = field(rec, POSDATUM, 8);
         Date d;
         const bool dated = parseDate(dtext, d);
@@ -376,7 +383,7 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
     }
 
     const long n = f.records();
-    if (!f.error().empty() || !out.ok()) return 2;
+    if (!f.error().empty() || !R.ok) return 2;
     if (!laidOut) {
     } else if (f.tail() != 0)
         R.addWhole(whole(PARTIAL, n, static_cast<int>(f.tail()), "tail",
@@ -398,8 +405,8 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
             text += std::string(k ? "," : "") + json(KINDNAME[static_cast<size_t>(k)]) + ":" +
                     std::to_string(R.count[static_cast<size_t>(k)]);
         text += "},\"faults\":" + std::to_string(total) + ",\"notes\":" + std::to_string(notes) + "}\n";
-        out.write(text);
-        return total == 0 ? 0 : 1;
+        R.out(text);
+        return R.ok ? total == 0 ? 0 : 1 : 2;
     }
     char line[160];
     std::snprintf(line, sizeof line, "checked %ld record%s", n, n == 1 ? "" : "s");
@@ -418,9 +425,10 @@ int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, 
     if (notes > 0) text += ", " + std::to_string(notes) + (notes == 1 ? " note" : " notes");
     text += "\n";
     // The CSV stays one table: its counts go to standard error.
-    if (format == 2) std::fputs(text.c_str(), stderr);
-    else out.write(text);
-    return total == 0 ? 0 : 1;
+    if (format != 2) R.out(text);
+    else if (counts) *counts = text;
+    else std::fputs(text.c_str(), stderr);
+    return R.ok ? total == 0 ? 0 : 1 : 2;
 }
 
 }  // namespace tvdata

@@ -1,4 +1,4 @@
-#include "data_summary.h"
+#include "export/data_summary.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -3,6 +3,7 @@
 // its own output rules, as it does every other output. Text from outside
 // (the file's name, --attr values) goes in by the rule of utf8Text.
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
@@ -11,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "data_options.h"
-#include "data_site.h"
+#include "export/data_extra.h"
+#include "export/data_site.h"
 #include "export/sha256.h"
 #include "version.h"
 
@@ -37,7 +38,8 @@ std::string noNetcdf() {
 #ifndef TORVELIN_NETCDF
 
 bool haveNetcdf() { return false; }
-bool makeNetcdf(ObsReader&, const ExtraOptions&, ExportFacts&, SpreadFacts&, platform::OutFile&, std::string& why) {
+bool makeNetcdf(ObsReader&, const ExtraOptions&, ExportFacts&, SpreadFacts&, const std::function<bool(std::string_view)>&,
+                std::string& why) {
     why = noNetcdf();
     return false;
 }
@@ -96,7 +98,7 @@ void wellAttributes(Writer& w, int v, const SiteWell& well, LevelUnit unit) {
 bool haveNetcdf() { return true; }
 
 bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadFacts& spread,
-                platform::OutFile& out, std::string& why) {
+                const std::function<bool(std::string_view)>& out, std::string& why) {
     const Site* site = x.site.get();
     Sha256 hash;
     f.hashInto(&hash);
@@ -388,8 +390,8 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
     if (closed == NC_NOERR && mem.memory) {
         // Handed on in pieces: no second copy of the image.
         const char* bytes = static_cast<const char*>(mem.memory);
-        for (size_t at = 0; at < mem.size && out.ok(); at += 65536)
-            out.write(bytes + at, std::min<size_t>(65536, mem.size - at));
+        for (size_t at = 0; at < mem.size; at += 65536)
+            if (!out(std::string_view(bytes + at, std::min<size_t>(65536, mem.size - at)))) break;
         std::free(mem.memory);
     }
     if (w.status != NC_NOERR) {
@@ -400,5 +402,10 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
 }
 
 #endif
+
+bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadFacts& spread, platform::OutFile& out,
+                std::string& why) {
+    return makeNetcdf(f, x, facts, spread, [&](std::string_view bytes) { return out.write(bytes); }, why);
+}
 
 }  // namespace tvdata

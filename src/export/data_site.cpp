@@ -1,4 +1,4 @@
-#include "data_site.h"
+#include "export/data_site.h"
 
 #include <charconv>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "export/data_export.h"
-#include "data_site.h"
+#include "export/data_site.h"
 #include "version.h"
 
 namespace tvdata {
