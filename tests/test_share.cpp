@@ -185,6 +185,51 @@ TEST(ShareDays, TheCsvRowsOfTheDaysOnTheScreenWithTheSeparatorsAsked) {
     }
 }
 
+TEST(ShareDays, ForASpreadsheetTheLocalesDecimalSignItsListSeparatorAndMarkersAsDigits) {
+    const struct {
+        char decimal;
+        char wantDecimal, wantList;
+    } signs[] = {{'.', '.', ','}, {',', ',', ';'}, {'\'', '.', ','}, {'\0', '.', ','}};
+    for (const auto& c : signs) {
+        const share::Separators sep = share::spreadsheet(c.decimal);
+        EXPECT_EQ(sep.decimal, c.wantDecimal) << static_cast<int>(c.decimal);
+        EXPECT_EQ(sep.list, c.wantList) << static_cast<int>(c.decimal);
+        EXPECT_TRUE(sep.digitMarkers);
+    }
+    tv::TempDir dir;
+    tv::writeObservations(dir.path(), threeDays());
+    const std::string blank = "0,0,0,0,0";  // a drain's flag and markers, blank
+    const std::string head = CSV_HEAD;
+    const struct {
+        char decimal;
+        std::string text;
+    } cases[] = {
+        {',', [&] {
+             std::string h = head, b = blank;
+             for (char& ch : h)
+                 if (ch == ',') ch = ';';
+             for (char& ch : b)
+                 if (ch == ',') ch = ';';
+             return h + "\n" + "0;1941-06-01;ZO;15;6;0,25;5;1;1;0;0;;" + b + ";;" + b + ";;" + b + std::string(10, ';') +
+                    "\"x;y\";\"a\"\"b\"\n" + "1;1941-06-02;MA;1,2;0;;9;0;0;0;1;;" + b + ";;" + b + ";;" + b +
+                    std::string(8, ';') + "512;;;\n" + "2;1941-06-03;DI;;0;;" + b + ";;" + b + ";;" + b + ";;" + b +
+                    std::string(11, ';') + "\n";
+         }()},
+        {'.', head + "\n" + "0,1941-06-01,ZO,15,6,0.25,5,1,1,0,0,," + blank + ",," + blank + ",," + blank +
+                  std::string(10, ',') + "x;y,\"a\"\"b\"\n" + "1,1941-06-02,MA,1.2,0,,9,0,0,0,1,," + blank + ",," +
+                  blank + ",," + blank + std::string(8, ',') + "512,,,\n" + "2,1941-06-03,DI,,0,," + blank + ",," +
+                  blank + ",," + blank + ",," + blank + std::string(11, ',') + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("decimal '") + c.decimal + "'");
+        std::string text, why;
+        standAfter(dir, "enter enter", [&](const platform::Standing& s) {
+            text = share::daysText(s, "TORVELIN.VSs", share::spreadsheet(c.decimal), false, why);
+        });
+        EXPECT_EQ(text, c.text);
+    }
+}
+
 TEST(ShareDays, OnlyTheRecordsOnTheScreenThroughASink) {
     tv::TempDir dir;
     tv::writeObservations(dir.path(), tv::days(30));

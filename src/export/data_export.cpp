@@ -19,6 +19,7 @@ std::string_view trim(std::string_view s) {
 }
 
 const char* const BOOL[2] = {"false", "true"};
+const char* const DIGIT[2] = {"0", "1"};
 
 // The unit of a series' values in the CSV, as the long format names it.
 std::string unitOf(const Series& s, LevelUnit levels) {
@@ -167,8 +168,9 @@ void writeCsv(ObsReader& f, const CsvSink& write, const CsvOptions& o, ExportFac
                     line += std::string(4, sep);
                 } else {
                     const int d = q < 0 ? 0 : q;
-                    line += sep + std::string(BOOL[opPumped(d)]) + sep + BOOL[opDammed(d)] + sep + BOOL[d == 8] + sep +
-                            BOOL[d == 9];
+                    const char* const* const words = o.digitMarkers ? DIGIT : BOOL;
+                    line += sep + std::string(words[opPumped(d)]) + sep + words[opDammed(d)] + sep + words[d == 8] +
+                            sep + words[d == 9];
                 }
             }
         }

@@ -42,6 +42,9 @@ struct CsvOptions {
     // front end's locale may want ',' and ';', or a tab for the clipboard).
     // A cell holding the separator or a quote is quoted (RFC 4180).
     char decimal = '.', list = ',';
+    // The markers (pumped, dammed, supplemented, missing) as 1 and 0 rather
+    // than true and false: a spreadsheet in any language sums them.
+    bool digitMarkers = false;
 };
 
 // A run of days missing from the file: `days` days from `from` on, before record `record`.

@@ -198,6 +198,14 @@ std::string repairedName(const std::string& name) {
 
 // ---- the days on the screen as text --------------------------------------------------------
 
+Separators spreadsheet(char decimal) {
+    Separators sep;
+    sep.decimal = decimal == ',' ? ',' : '.';
+    sep.list = sep.decimal == ',' ? ';' : ',';
+    sep.digitMarkers = true;
+    return sep;
+}
+
 bool writeDays(const platform::Standing& s, const std::string& path, const Separators& sep, bool crlf,
                const std::function<bool(std::string_view)>& sink, std::string& why) {
     if (s.count <= 0) return why = "no days on this screen: choose the listing or a chart", false;
@@ -209,6 +217,7 @@ bool writeDays(const platform::Standing& s, const std::string& path, const Separ
     o.last = static_cast<long>(s.first) + s.count - 1;
     o.decimal = sep.decimal;
     o.list = sep.list;
+    o.digitMarkers = sep.digitMarkers;
     tvdata::ExportFacts facts;
     tvdata::SpreadFacts spread;
     tvdata::writeCsv(f, sink, o, facts, spread);

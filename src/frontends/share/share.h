@@ -26,10 +26,16 @@ namespace share {
 // How the days are written: the numbers' decimal point and the separator
 // between cells, by default the CSV's ('.' and ','); a cell that holds the
 // separator or a quote is quoted. A front end hands its user's locale here.
+// With `digitMarkers` a drain's markers are 1 and 0, not true and false.
 struct Separators {
     char decimal = '.';
     char list = ',';
+    bool digitMarkers = false;
 };
+// The days as a spreadsheet of the user's locale takes them pasted: numbers
+// with its decimal sign `decimal` ('.' or ','; anything else counts as '.'),
+// cells between ';' where the decimal sign is ',', else ','; markers 1 and 0.
+Separators spreadsheet(char decimal);
 
 // Writes torvelin-data csv's header and its rows of the records on the
 // screen `s` stands on, of the observation file at `path`, into `sink`; lines

@@ -256,8 +256,17 @@
   };
 
   // Copy: the days on the screen as torvelin-data csv gives them, with its
-  // header, tab-separated (a spreadsheet takes it as columns).
-  function daysText() { return call('_web_days', ['.', '\t']) || ''; }
+  // header, for a spreadsheet of the browser's locale: the program writes
+  // them with the locale's decimal sign (and the list separator and the
+  // markers that go with it); the page only asks the browser for the sign.
+  function decimalSign() {
+    try {
+      const locale = (navigator.languages && navigator.languages[0]) || navigator.language || undefined;
+      const part = new Intl.NumberFormat(locale).formatToParts(1.5).find(function (p) { return p.type === 'decimal'; });
+      return part ? part.value : '.';
+    } catch (e) { return '.'; }
+  }
+  function daysText() { return call('_web_days', [decimalSign()]) || ''; }
   page.daysText = daysText;
   const note = document.getElementById('note');
   function say(text) {
@@ -267,7 +276,9 @@
     const text = daysText();
     if (!text) { say('No days on the screen to copy: choose the listing or a chart.'); return; }
     const n = text.split('\n').length - 2;
-    const done = function () { say('Copied ' + n + ' days with a header, tab-separated.'); };
+    // The header's first cell is "record": the separator follows it.
+    const list = text.charAt(6);
+    const done = function () { say('Copied ' + n + ' days with a header, cells separated by "' + list + '".'); };
     if (navigator.clipboard && navigator.clipboard.writeText) {
       navigator.clipboard.writeText(text).then(done, function () { fallbackCopy(text) ? done() : say('The browser did not allow copying.'); });
     } else if (fallbackCopy(text)) {
