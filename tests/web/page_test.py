@@ -6,7 +6,7 @@ the program as the keyboard does; axe-core finds no violation on any screen;
 Tab reaches the controls and comes back; after one visit the page runs
 without a network; torvelin.html runs from disk; the days on the screen are
 in the accessibility tree, and Copy and Save picture give what torvelin-data
-csv and torvelin-snap give; a line-ended file is named above the picture
+csv and torvelin-snap give (Copy in the browser's locale's separators); a line-ended file is named above the picture
 and opens repaired on request.
 
   page_test.py --site build-web --snap build/torvelin-snap --data-tool build/torvelin-data
@@ -424,16 +424,72 @@ def record_date(sample, k):
 
 
 def csv_days(data_tool, path, first, last):
-    """torvelin-data csv's header and rows of records first..last, as
-    tab-separated lines."""
+    """torvelin-data csv's header and rows of records first..last, as Copy
+    gives them to an English spreadsheet: between commas, the drains' markers
+    1 and 0 rather than true and false."""
     import csv
     import io
     r = subprocess.run([data_tool, "csv", "--no-meta", path], capture_output=True, text=True, timeout=120)
     rows = list(csv.reader(io.StringIO(r.stdout)))
     if not rows or rows[0][0] != "record":
         raise Failure("torvelin-data csv gave no table: %s" % r.stderr)
+    markers = [i for i, h in enumerate(rows[0]) if h.endswith((" pumped", " dammed", " supplemented", " missing"))]
+    if len(markers) != 16:
+        raise Failure("torvelin-data csv's header has %d marker columns, not 16" % len(markers))
     chosen = [rows[0]] + [row for row in rows[1:] if first <= int(row[0]) <= last]
-    return "".join("\t".join(row) + "\n" for row in chosen)
+    for row in chosen[1:]:
+        for i in markers:
+            row[i] = {"true": "1", "false": "0", "": ""}[row[i]]
+    out = io.StringIO()
+    csv.writer(out, lineterminator="\n").writerows(chosen)
+    return out.getvalue()
+
+
+# Copy of the listing of five.vss (records 0 to 4) in a spreadsheet's words:
+# its header and first two rows.
+COPY_HEAD = ("record,date,weekday,rain [mm],rain flag,"
+             "NN1 drain [mm],NN1 flag,NN1 pumped,NN1 dammed,NN1 supplemented,NN1 missing,"
+             "NN2 drain [mm],NN2 flag,NN2 pumped,NN2 dammed,NN2 supplemented,NN2 missing,"
+             "NN3 drain [mm],NN3 flag,NN3 pumped,NN3 dammed,NN3 supplemented,NN3 missing,"
+             "NN4 drain [mm],NN4 flag,NN4 pumped,NN4 dammed,NN4 supplemented,NN4 missing,"
+             "Pb1 [reading],Pb2 [reading],Pb3 [reading],Pb4 [reading],PbA [cm NAP],PbB [cm NAP],PbC [cm NAP],"
+             "W116 [cm NAP],W194 [cm NAP],Q 87-91 [as recorded],Q 92-96 [as recorded]")
+COPY_LOCALES = [
+    ("en-US", ",", ["0,1957-11-04,MA,1,0,0.2,0,0,0,0,0,0.3,0,0,0,0,0,0.4,0,0,0,0,0,0.1,0,0,0,0,0,,,,,,,,,,30,40",
+                    "1,1957-11-05,DI,2,0,0.3,0,0,0,0,0,0.4,0,0,0,0,0,0.1,0,0,0,0,0,0.2,0,0,0,0,0,,,,,,,,,,40,10"]),
+    ("nl-NL", ";", ["0;1957-11-04;MA;1;0;0,2;0;0;0;0;0;0,3;0;0;0;0;0;0,4;0;0;0;0;0;0,1;0;0;0;0;0;;;;;;;;;;30;40",
+                    "1;1957-11-05;DI;2;0;0,3;0;0;0;0;0;0,4;0;0;0;0;0;0,1;0;0;0;0;0;0,2;0;0;0;0;0;;;;;;;;;;40;10"]),
+    ("de-DE", ";", ["0;1957-11-04;MA;1;0;0,2;0;0;0;0;0;0,3;0;0;0;0;0;0,4;0;0;0;0;0;0,1;0;0;0;0;0;;;;;;;;;;30;40",
+                    "1;1957-11-05;DI;2;0;0,3;0;0;0;0;0;0,4;0;0;0;0;0;0,1;0;0;0;0;0;0,2;0;0;0;0;0;;;;;;;;;;40;10"]),
+]
+
+
+def check_copy_locales(site):
+    """Copy in a browser whose language is nl-NL or de-DE gives decimal commas
+    between semicolons, in en-US points between commas; the header names the
+    units, the markers are 1 and 0."""
+    done = []
+    for lang, sep, rows in COPY_LOCALES:
+        with browser.serve(site) as base, browser.chromium(1366, 900, lang=lang) as driver:
+            driver.execute_cdp_cmd("Browser.grantPermissions", {"origin": base.rstrip("/"),
+                                   "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+            bt.open_page(driver, base + "index.html?data=five.vss")
+            bt.press(driver, "enter")
+            bt.press(driver, "enter")
+            driver.find_element("id", "copybtn").click()
+            browser.wait_until(driver, lambda d: "Copied" in d.find_element("id", "note").text, timeout=5)
+            got = driver.execute_async_script("""const done = arguments[arguments.length - 1];
+                navigator.clipboard.readText().then(done, function (e) { done('failed: ' + e); });""")
+            lines = got.split("\n")
+            if lines[:3] != [COPY_HEAD.replace(",", sep)] + rows:
+                raise Failure("%s: Copy gave %s" % (lang, lines[:3]))
+            if len(lines) != 7 or lines[6] != "" or any(len(l.split(sep)) != 40 for l in lines[:6]):
+                raise Failure("%s: Copy gave %d lines: %s" % (lang, len(lines), lines))
+            said = driver.find_element("id", "note").text
+            if said != 'Copied 5 days with a header, cells separated by "%s".' % sep:
+                raise Failure("%s: the page says '%s'" % (lang, said))
+            done.append(lang)
+    return ", ".join(done)
 
 
 # Keys from the start on the sample, the screen they end on with STOP
@@ -452,7 +508,7 @@ def check_take_away(site, snap_bin, data_tool, work):
     """On each screen of the table: the live description names the screen and
     its days; with "Show as table" the accessibility tree holds each day's date
     and values; Copy gives torvelin-data csv's rows of the days on the screen,
-    tab-separated; Save picture gives torvelin-snap's frame of that date, under
+    as an English spreadsheet takes them; Save picture gives torvelin-snap's frame of that date, under
     its name, at scale 1 and 2."""
     import base64
     sample_path = os.path.join(site, "TORVELIN.VSs")
@@ -460,7 +516,7 @@ def check_take_away(site, snap_bin, data_tool, work):
         sample = f.read()
     records = len(sample) // 96
     done = []
-    with browser.serve(site) as base, browser.chromium(1366, 900) as driver:
+    with browser.serve(site) as base, browser.chromium(1366, 900, lang="en-US") as driver:
         driver.execute_cdp_cmd("Browser.grantPermissions", {"origin": base.rstrip("/"),
                                "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
         for what, keys, screen, view, record, language in TAKE_AWAY:
@@ -624,6 +680,7 @@ def main():
     ap.add_argument("--snap", required=True)
     ap.add_argument("--data-tool", required=True)
     ap.add_argument("--axe", required=True)
+    ap.add_argument("--only", default="", help="run only the checks whose names hold this text")
     args = ap.parse_args()
     lacking = browser.missing()
     if lacking:
@@ -638,7 +695,11 @@ def main():
         return 1
     with open(args.axe) as f:
         axe_js = f.read()
-    check = browser.Checks("page")
+    every = browser.Checks("page")
+
+    def check(what, fn, *a):
+        if args.only in what:
+            every(what, fn, *a)
     work = tempfile.mkdtemp(prefix="torvelin-page-test-")
     try:
         site, _ = browser.site_copy(args.site, work, dict(bt.FILES, **{"lines.vss": line_ended(bt.FILES["exponents.vss"])}))
@@ -652,12 +713,13 @@ def main():
         check("a returning visitor gets each new build", check_update, args.site, args.snap, work)
         check("torvelin.html runs from disk", check_file_url, site, args.snap, work)
         check("description, table, Copy and Save picture", check_take_away, site, args.snap, args.data_tool, work)
+        check("Copy in the separators of nl-NL, de-DE and en-US", check_copy_locales, site)
         with browser.serve(site) as base:
             check("a line-ended file named, shown as it is, and repaired", check_damaged, base, site, args.snap,
                   args.data_tool, axe_js, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    return check.end()
+    return every.end()
 
 
 if __name__ == "__main__":
