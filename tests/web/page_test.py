@@ -33,8 +33,11 @@ SKIP = 77
 Failure = bt.Failure
 
 # (width, height, a phone or tablet: touch, coarse pointer)
-VIEWPORTS = [(360, 640, True), (390, 844, True), (844, 390, True), (768, 1024, True), (1024, 600, False),
-             (1366, 768, False), (1920, 1080, False), (3840, 2160, False)]
+VIEWPORTS = [(360, 640, True), (390, 844, True), (640, 360, True), (740, 360, True), (844, 390, True),
+             (768, 1024, True), (1024, 600, False), (1366, 768, False), (1920, 1080, False), (3840, 2160, False)]
+# The sizes of phones: there the picture is at least 90 % of the largest 4:3
+# box that fits the viewport (upright as wide as the screen, sideways as high).
+PHONES = [(360, 640), (390, 844), (640, 360), (740, 360), (844, 390)]
 
 
 @contextlib.contextmanager
@@ -55,6 +58,17 @@ def rect(driver, element_id):
         const r = e.getBoundingClientRect(), s = getComputedStyle(e);
         return [r.left, r.top, r.right, r.bottom, s.display !== 'none' && s.visibility !== 'hidden' && r.width > 0];""",
                                  element_id)
+
+
+def open_menu(driver):
+    """Where the controls are folded into the Menu button (a phone held
+    sideways), opens it; true when it did."""
+    if not rect(driver, "menubtn")[4]:
+        return False
+    driver.find_element("id", "menubtn").click()
+    if driver.find_element("id", "menubtn").get_attribute("aria-expanded") != "true":
+        raise Failure("the Menu button did not open the controls")
+    return True
 
 
 CONTROLS = ["file-label", "date", "jumpscreen", "go", "helpbtn", "tablebtn", "copybtn", "savebtn", "savescale", "sharp"]
@@ -87,7 +101,19 @@ def check_viewports(base, snap_bin, work):
                 raise Failure("%s: the canvas's backing store is %d x %d" % (tag, shown[0], shown[1]))
             if shown[2] > width or shown[3] > height:
                 raise Failure("%s: the page scrolls (%d x %d)" % (tag, shown[2], shown[3]))
-            ids = ["screen"] + CONTROLS + (PAD if touch else [])
+            folded = (width, height) in [(640, 360), (740, 360), (844, 390)]
+            if folded:
+                # The column beside the picture: the keys and the Menu button.
+                for i in PAD + ["menubtn"]:
+                    left, top, right, bottom, visible = rect(driver, i)
+                    if not visible or left < 0 or top < 0 or right > width or bottom > height:
+                        raise Failure("%s: #%s lies at (%.0f, %.0f)-(%.0f, %.0f)%s" % (
+                            tag, i, left, top, right, bottom, "" if visible else ", hidden"))
+                if rect(driver, "copybtn")[4]:
+                    raise Failure("%s: the controls are shown with the Menu closed" % tag)
+            if open_menu(driver) != folded:
+                raise Failure("%s: the controls are %sfolded into the Menu button" % (tag, "" if not folded else "not "))
+            ids = ["screen"] + CONTROLS + (PAD if touch and not folded else [])
             for i in ids:
                 left, top, right, bottom, visible = rect(driver, i)
                 if not visible:
@@ -101,6 +127,13 @@ def check_viewports(base, snap_bin, work):
             left, top, right, bottom, _ = rect(driver, "screen")
             if abs((right - left) * 3 - (bottom - top) * 4) > 4:
                 raise Failure("%s: the picture is shown %.0f x %.0f, not 4:3" % (tag, right - left, bottom - top))
+            if (width, height) in PHONES and right - left < 0.9 * min(width, height * 4 / 3):
+                raise Failure("%s: the picture is %.0f x %.0f, less than 90 %% of the largest 4:3 box, %.0f wide" % (
+                    tag, right - left, bottom - top, min(width, height * 4 / 3)))
+            if folded:
+                # Closed again, the picture is as it was.
+                driver.find_element("id", "menubtn").click()
+                bt.same_pixels("%s, the Menu closed" % tag, frames[-1][0], browser.canvas_rgba(driver))
             if not touch and rect(driver, "k-ok")[4]:
                 raise Failure("%s: the on-screen keys show with a mouse" % tag)
             seen.append("%dx%d@%s" % (width, height, browser.dataset(driver, "scale")))
@@ -132,6 +165,63 @@ def check_touch(base, snap_bin, work):
                            browser.canvas_rgba(driver))
         if browser.waits(driver) != len(tokens) + 1:
             raise Failure("%d taps gave %d waits" % (len(tokens), browser.waits(driver) - 1))
+
+
+def fingers(driver, moves):
+    """Touch points on the page (DevTools touch events): `moves` is a list of
+    steps, each a list of (x, y) for every finger down; then all lift."""
+    for k, points in enumerate(moves):
+        driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": "touchStart" if k == 0 else "touchMove",
+            "touchPoints": [{"x": x, "y": y, "id": i} for i, (x, y) in enumerate(points)]})
+    driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
+def check_pinch(base, snap_bin, work):
+    """Upright and sideways, two fingers on the picture (spread apart as a
+    pinch, or moved sideways together) type nothing: the frame stays as it
+    was; the picture lets the browser zoom with two fingers and keeps one
+    finger's swipes, which still step 23 days; the pinch zooms the page."""
+    tokens = ["left", "enter", "down", "enter", "right", "right", "enter"]
+    frames, _, _ = bt.snap(snap_bin, bt.FILES["year.vss"], tokens, work)
+    done = []
+    for width, height in [(390, 844), (844, 390)]:
+        tag = "%d x %d" % (width, height)
+        with device(width, height, True) as driver:
+            bt.open_page(driver, base + "index.html?data=year.vss")
+            for t in tokens[:4]:
+                bt.press(driver, t)
+            action = driver.execute_script("return getComputedStyle(document.getElementById('screen')).touchAction")
+            if action != "pinch-zoom":
+                raise Failure("%s: the picture's touch-action is '%s'" % (tag, action))
+            left, top, right, bottom, _ = rect(driver, "screen")
+            cx, cy, w = (left + right) / 2, (top + bottom) / 2, right - left
+            spread = [[(cx - w * (0.05 + 0.04 * k), cy), (cx + w * (0.05 + 0.04 * k), cy)] for k in range(6)]
+            sideways = [[(cx + w * (0.2 - 0.08 * k), cy - 20), (cx + w * (0.2 - 0.08 * k), cy + 20)] for k in range(6)]
+            before = browser.waits(driver)
+            scale = 1
+            for what, moves in (("a pinch", spread), ("two fingers swiped", sideways)):
+                fingers(driver, moves)
+                time.sleep(0.3)
+                if browser.waits(driver) != before:
+                    raise Failure("%s: %s typed %d keys" % (tag, what, browser.waits(driver) - before))
+                bt.same_pixels("%s, after %s" % (tag, what), frames[4][0], browser.canvas_rgba(driver))
+                if what == "a pinch":
+                    scale = driver.execute_script("return window.visualViewport ? window.visualViewport.scale : 0")
+                    if not scale > 1.2:
+                        raise Failure("%s: a pinch left the page at scale %s" % (tag, scale))
+            # Back to the page's own size, one finger swiped to the left: 23
+            # days on (right right enter).
+            driver.execute_cdp_cmd("Emulation.setPageScaleFactor", {"pageScaleFactor": 1})
+            left, top, right, bottom, _ = rect(driver, "screen")
+            cx, cy = (left + right) / 2, (top + bottom) / 2
+            fingers(driver, [[(cx + w * (0.2 - 0.08 * k), cy)] for k in range(6)])
+            browser.wait_until(driver, lambda d: browser.waits(d) > before)
+            bt.same_pixels("%s, one finger swiped" % tag, frames[7][0], browser.canvas_rgba(driver))
+            if browser.waits(driver) != before + 1:
+                raise Failure("%s: one finger's swipe gave %d waits" % (tag, browser.waits(driver) - before))
+            done.append("%s x%.1f" % (tag, scale))
+    return ", ".join(done)
 
 
 def axe_violations(driver, axe_js):
@@ -645,6 +735,7 @@ def check_damaged(base, site, snap_bin, data_tool, axe_js, work):
                 if t:
                     bt.press(driver, t)
                 bt.same_pixels("%s, the line-ended file, frame %d" % (tag, k), frames[k][0], browser.canvas_rgba(driver))
+            open_menu(driver)
             for i in ["screen", "warning", "repairbtn"] + CONTROLS:
                 left, top, right, bottom, visible = rect(driver, i)
                 if not visible or left < 0 or top < 0 or right > width or bottom > height:
@@ -707,6 +798,7 @@ def main():
         with browser.serve(site) as base:
             check("every screen size: all in view, frames unchanged", check_viewports, base, args.snap, work)
             check("on-screen keys type the program's keys", check_touch, base, args.snap, work)
+            check("two fingers zoom and type nothing; one finger swipes", check_pinch, base, args.snap, work)
             check("axe-core: no violation on any screen", check_axe, base, axe_js)
             check("Tab leaves the picture by Ctrl+. and comes back", check_tab, base, args.snap, work)
         check("offline after one visit", check_offline, site, args.snap, work)

@@ -69,13 +69,36 @@
   // A pad shown on request (?pad=1), say for a pen on a desktop.
   if (new URLSearchParams(location.search).get('pad') === '1') body.classList.add('pad');
 
+  // ---- the controls folded into one Menu button (a phone held sideways) ----
+  const menubtn = document.getElementById('menubtn');
+  const bar = document.getElementById('bar');
+  function folded() { return getComputedStyle(menubtn).display !== 'none'; }
+  function openMenu(open) {
+    body.classList.toggle('menuopen', open);
+    menubtn.setAttribute('aria-expanded', String(open));
+  }
+  menubtn.addEventListener('click', function () {
+    const open = !body.classList.contains('menuopen');
+    openMenu(open);
+    if (open) document.getElementById('file-label').scrollIntoView({ block: 'nearest' });
+  });
+  bar.addEventListener('keydown', function (e) {
+    if (e.key === 'Escape' && folded() && body.classList.contains('menuopen')) {
+      openMenu(false);
+      menubtn.focus();
+    }
+  });
+  // A day to go to shows on the picture: the menu closes when the day works.
+  page.closeMenu = function () { if (folded()) openMenu(false); };
+
   // ---- leaving the picture by keyboard -------------------------------------
   // Every key is the program's while the picture has the focus, Tab too;
   // Ctrl+. (which types nothing there) moves on to the controls.
   canvas.addEventListener('keydown', function (e) {
     if (e.ctrlKey && !e.altKey && (e.key === '.' || e.code === 'Period')) {
       e.preventDefault();
-      document.getElementById('file').focus();
+      if (folded() && !body.classList.contains('menuopen')) menubtn.focus();
+      else document.getElementById('file').focus();
     }
   });
 
