@@ -512,4 +512,41 @@ TEST(ShareDamage, ARepairedCopyHoldsTheRecordsAndLeavesTheFile) {
     EXPECT_FALSE(fs::exists(dir / "again.VSs"));
 }
 
+// The language screen's story as text: its paragraphs, each line joined to
+// the one before, a word broken at a line's end made whole, the German
+// letters of code page 437 as UTF-8.
+TEST(ShareStory, TheLanguageScreensAccountInEachLanguage) {
+    const struct {
+        int language;
+        const char* first;    // the first paragraph's start
+        const char* joined;   // where two lines meet
+        const char* last;     // the last paragraph
+    } cases[] = {
+        {1, "De lysimeterwaarnemingen bergen nogal wat cmplicaties. De waarnemer, de heer J. Velthuis,",
+         "dan werd de toevoerkraan gesloten, de put", "Niets belette het pompen met open kraan, en dat is niet zonder schade gebleven."},
+        {2, "The lysimeterobservations are hiding some complications. The observer, Mr J. Velthuis,",
+         "Everything that follows was written down from what he told me.", nullptr},
+        {3, "Die Lysimeterbeobachtungen sind nicht ohne Probleme. Der Beobachter, Herr J. Velthuis,",
+         "Der Me\u00dfschacht konnte 13 Tonnen Dr\u00e4nwasser aufnehmen. Die Menge im Schacht wurde t\u00e4glich",
+         "Nichts stand dem Pumpen bei offenem Hahn im Wege, und das ist nicht ohne Schaden geblieben."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const std::vector<std::string> p = share::story(c.language);
+        ASSERT_EQ(p.size(), 3u);
+        EXPECT_EQ(p[0].rfind(c.first, 0), 0u) << p[0];
+        const std::string all = p[0] + " " + p[1] + " " + p[2];
+        EXPECT_NE(all.find(c.joined), std::string::npos) << all;
+        if (c.last) {
+            EXPECT_EQ(p[2], c.last);
+        }
+        for (const std::string& q : p) {
+            EXPECT_EQ(q.find("  "), std::string::npos) << q;
+            EXPECT_EQ(q.find("- "), std::string::npos) << q;
+        }
+    }
+    EXPECT_NE(share::story(3)[1].find("ung\u00fcnstigen Moment (am Sonntag)"), std::string::npos);
+    EXPECT_EQ(share::story(0), share::story(2));
+}
+
 }  // namespace

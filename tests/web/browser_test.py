@@ -385,7 +385,8 @@ def check_dates(driver, base, snap_bin, work):
             ("date=1941-06-10&language=toString", "?language= takes nl, en or de"),
             ("date=1941-06-10&language=EN", "?language= takes nl, en or de"),
             ("date=1941-06-10&view=1&view=2", "?view= given twice"),
-            ("language=en", "?screen=, ?view= and ?language= go with ?date="),
+            ("screen=wells&language=en", "?screen= and ?view= go with ?date="),
+            ("view=2", "?screen= and ?view= go with ?date="),
             ("date=", "the date takes a real day as YYYY-MM-DD, not ''"),
             ("date=1941-06-10&screen=__proto__",
              "the screen is listing, operation, balance, piezometers or wells, not '__proto__'"),
@@ -406,6 +407,23 @@ def check_dates(driver, base, snap_bin, work):
         open_page(driver, base + "index.html?data=year.vss&" + query)
         browser.wait_until(driver, lambda d: browser.waits(d) >= 2)
         same_pixels("?" + query, want, browser.canvas_rgba(driver))
+    # A language alone: the main menu in it, as the language screen's keys
+    # for it open it; the picture's name and the Go to field say so.
+    for query, keys, label in (("language=en", ["right", "enter"], "Zelvantor viewer: Main menu"),
+                               ("language=de", ["left", "enter"], "Zelvantor-Betrachter: Hauptmenü"),
+                               ("language=", ["enter"], "Zelvantor-viewer: Hoofdmenu")):
+        frames, _, _ = snap(snap_bin, FILES["year.vss"], keys, work)
+        open_page(driver, base + "index.html?data=year.vss&" + query)
+        browser.wait_until(driver, lambda d: browser.waits(d) >= 2)
+        if browser.dataset(driver, "jump") != "ok":
+            raise Failure("?%s: the page says '%s'" % (query, browser.dataset(driver, "jump")))
+        same_pixels("?" + query, frames[-1][0], browser.canvas_rgba(driver))
+        time.sleep(0.1)
+        if browser.waits(driver) != 2:
+            raise Failure("?%s: %d waits, not the first frame and the menu" % (query, browser.waits(driver)))
+        said = driver.find_element("id", "screen").get_attribute("aria-label")
+        if said != label:
+            raise Failure("?%s: the picture is named '%s', not '%s'" % (query, said, label))
     # A short file: the bar's steps reach few days.
     open_page(driver, base + "index.html?data=exponents.vss&date=1949-08-23")
     browser.wait_until(driver, lambda d: browser.dataset(d, "jump"))

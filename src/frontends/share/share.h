@@ -77,6 +77,14 @@ struct Description {
 };
 Description describe(const platform::Standing& s, const std::string& path);
 
+// ---- the language screen's story ------------------------------------------------------
+
+// The account of how the measuring well was run that the language screen
+// shows, as text in `language` (1 Dutch, 2 English, 3 German; another
+// number gives English): its paragraphs in UTF-8, the screen's lines joined
+// and a word broken at a line's end made whole.
+std::vector<std::string> story(int language);
+
 // ---- the picture's name --------------------------------------------------------------
 
 // torvelin-snap's name of a screen's frame on a day: "wells-1950-03-01.png",

@@ -78,6 +78,26 @@ EMSCRIPTEN_KEEPALIVE const char* web_days(const char* decimal) {
     return text.c_str();
 }
 
+// The language screen's story in `language` (1 Dutch, 2 English, 3
+// German): its paragraphs, one a line.
+EMSCRIPTEN_KEEPALIVE const char* web_story(int language) {
+    static std::string text;
+    text.clear();
+    for (const std::string& p : share::story(language)) text += (text.empty() ? "" : "\n") + p;
+    return text.c_str();
+}
+
+// The name of the screen shown, in `language` (1 Dutch, 2 English, 3
+// German): the page names the picture in its own language.
+EMSCRIPTEN_KEEPALIVE const char* web_screen_name(int language) {
+    static std::string name;
+    platform::Standing s = platform::standing();
+    s.language = language;
+    s.count = 0;  // the name only, no days
+    name = share::describe(s, "").screen;
+    return name.c_str();
+}
+
 // torvelin-snap's name of the frame shown.
 EMSCRIPTEN_KEEPALIVE const char* web_picture_name() {
     static std::string name;
