@@ -659,6 +659,7 @@ def main():
     ap.add_argument("--site", required=True)
     ap.add_argument("--numbers", required=True)
     ap.add_argument("--snap", required=True)
+    ap.add_argument("--only", default="", help="run only the checks whose names hold this text")
     args = ap.parse_args()
     lacking = browser.missing()
     if not lacking and not shutil.which("emcc"):
@@ -670,7 +671,11 @@ def main():
         if not os.path.exists(os.path.join(args.site, f)):
             print("%s has no %s: run make web first" % (args.site, f))
             return 1
-    check = browser.Checks("browser")
+    every = browser.Checks("browser")
+
+    def check(what, fn, *a):
+        if args.only in what:
+            every(what, fn, *a)
     work = tempfile.mkdtemp(prefix="torvelin-web-test-")
     try:
         # The site as built, with the test's files beside it.
@@ -697,7 +702,7 @@ def main():
             check("the canvas is sharp at scale 2 and fits the window again", check_sharp_at_scale_2, base)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    return check.end()
+    return every.end()
 
 
 if __name__ == "__main__":

@@ -224,6 +224,86 @@ def check_pinch(base, snap_bin, work):
     return ", ".join(done)
 
 
+def described(driver):
+    """The accessibility tree's name and description of the picture."""
+    tree = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+    app = [n for n in tree if n.get("role", {}).get("value") == "application"]
+    if len(app) != 1:
+        raise Failure("%d pictures in the accessibility tree" % len(app))
+    return app[0].get("name", {}).get("value", ""), app[0].get("description", {}).get("value", "")
+
+
+def live_text(driver):
+    time.sleep(0.1)
+    return driver.find_element("id", "live").get_attribute("textContent")
+
+
+def check_words(base):
+    """The page's words: the picture named in the page's language (English
+    until a language is chosen); on the language screen its story, in the
+    three languages, describes the picture and stands in the help; the Go to
+    field shows the day the picture shows, after ?date= and after paging; the
+    end of the record's beep is said in the live region; on a phone the
+    introduction speaks of taps, in the language chosen."""
+    with browser.chromium() as driver:
+        bt.open_page(driver, base + "index.html?data=five.vss")
+        name, description = described(driver)
+        if name != "Zelvantor viewer: Language choice":
+            raise Failure("on the language screen the picture is named '%s'" % name)
+        for part in ("De meetput kon 13 ton drainwater bevatten.", "The measuring well could hold 13 tons of drainage water.",
+                     "Der Me\u00dfschacht konnte 13 Tonnen Dr\u00e4nwasser aufnehmen.",
+                     "inflow tap was closed", "(on a Sunday)", "(am Sonntag)", "toevoerkraan"):
+            if part not in description:
+                raise Failure("the language screen's description has no '%s': %s" % (part, description))
+        langs = driver.execute_script("return [...document.querySelectorAll('#help #story p')].map(p => p.lang)")
+        if langs != ["nl"] * 3 + ["en"] * 3 + ["de"] * 3:
+            raise Failure("the help's story has paragraphs in %s" % langs)
+        # English, the operation chart; a step forward past the five days beeps.
+        for t in ["right", "enter", "down", "enter"]:
+            bt.press(driver, t)
+        name, description = described(driver)
+        if name != "Zelvantor viewer: Lysimeter operation chart" or "13 tons" in description:
+            raise Failure("on the chart the picture is named '%s', described '%s'" % (name, description))
+        beep = "Beep: the end of the record, the period goes no further. "
+        for k, (keys, beeps) in enumerate([(["right", "right", "enter"], 1), (["enter"], 2), (["left", "enter"], 2)]):
+            for t in keys:
+                bt.press(driver, t)
+            said = live_text(driver)
+            if browser.waits(driver) < 1 or int(browser.dataset(driver, "beeps")) != beeps:
+                raise Failure("after %s: %s beeps" % (keys, browser.dataset(driver, "beeps")))
+            if said.startswith(beep) != (k < 2) or "Lysimeter operation chart" not in said:
+                raise Failure("after %s the live region says '%s'" % (keys, said))
+        # ?date= and paging: the Go to field follows the day shown.
+        bt.open_page(driver, base + "index.html?data=year.vss&date=1941-12-24&screen=wells")
+        browser.wait_until(driver, lambda d: browser.waits(d) >= 2)
+        time.sleep(0.1)
+        shown = [driver.find_element("id", "date").get_attribute("value")]
+        for t in ["right", "right", "enter", "left", "left", "left", "left", "enter"]:
+            bt.press(driver, t)
+            if t == "enter":
+                time.sleep(0.1)
+                shown.append(driver.find_element("id", "date").get_attribute("value"))
+        if shown != ["1941-12-24", "1942-01-16", "1941-12-24"]:
+            raise Failure("the Go to field showed %s" % shown)
+    with device(390, 844, True) as driver:
+        bt.open_page(driver, base + "index.html?data=five.vss")
+        howto = [driver.find_element("id", "howto").text]
+        for t in ["left", "enter"]:
+            bt.press(driver, t)
+        time.sleep(0.1)
+        howto.append(driver.find_element("id", "howto").text)
+        want = ["Tap a language, a menu entry or a cell of the bar to choose it; swipe sideways for 23 days; two "
+                "fingers zoom.",
+                "Tippen Sie auf eine Sprache, einen Men\u00fceintrag oder ein Feld der Leiste, um es zu w\u00e4hlen; "
+                "seitlich wischen bl\u00e4ttert 23 Tage; zwei Finger zoomen."]
+        if howto != want:
+            raise Failure("on a phone the introduction says %s" % howto)
+        name, _ = described(driver)
+        if name != "Zelvantor-Betrachter: Hauptmen\u00fc":
+            raise Failure("in German the picture is named '%s'" % name)
+    return "names, story, Go to, beep, taps"
+
+
 def axe_violations(driver, axe_js):
     driver.execute_script(axe_js)
     result = driver.execute_async_script("""const done = arguments[arguments.length - 1];
@@ -287,7 +367,8 @@ def check_tab(base, snap_bin, work):
         tree = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
         app = [n for n in tree if n.get("role", {}).get("value") == "application"]
         said = [n.get("name", {}).get("value", "") + " | " + n.get("description", {}).get("value", "") for n in app]
-        if len(said) != 1 or "Zelvantor viewer" not in said[0] or "Ctrl+." not in said[0] or "Lijst van de waarnemingen" not in said[0]:
+        if len(said) != 1 or not said[0].startswith("Zelvantor-viewer: Lijst van de waarnemingen | ") or \
+                "Ctrl+." not in said[0]:
             raise Failure("the picture is named and described as %s" % said)
         before = browser.waits(driver)
         ActionChains(driver).key_down(Keys.CONTROL).send_keys(".").key_up(Keys.CONTROL).perform()
@@ -801,6 +882,7 @@ def main():
             check("two fingers zoom and type nothing; one finger swipes", check_pinch, base, args.snap, work)
             check("axe-core: no violation on any screen", check_axe, base, axe_js)
             check("Tab leaves the picture by Ctrl+. and comes back", check_tab, base, args.snap, work)
+            check("the page's words: names, story, Go to, beep, taps", check_words, base)
         check("offline after one visit", check_offline, site, args.snap, work)
         check("a returning visitor gets each new build", check_update, args.site, args.snap, work)
         check("torvelin.html runs from disk", check_file_url, site, args.snap, work)
