@@ -84,7 +84,7 @@ web: deps
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_CMAKE) -DCMAKE_BUILD_TYPE=Release
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_CMAKE) -j$(JOBS)
 	rm -rf $(WEB_BUILD).new && mkdir -p $(WEB_BUILD).new
-	cp src/frontends/web/index.html src/frontends/web/page.css src/frontends/web/page.js \
+	cp src/frontends/web/index.html src/frontends/web/page.css src/frontends/web/runner.js src/frontends/web/page.js \
 	   src/frontends/web/manifest.webmanifest $(WEB_CMAKE)/torvelin.js $(WEB_CMAKE)/torvelin.wasm \
 	   data/TORVELIN.VSs $(WEB_BUILD).new/
 	gzip -9 -n -c data/TORVELIN.VSs > $(WEB_BUILD).new/TORVELIN.VSs.gz

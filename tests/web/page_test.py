@@ -858,7 +858,7 @@ def main():
     if lacking:
         print("skipped: %s is not installed (tools/setup-deps.sh installs it)" % lacking)
         return SKIP
-    for f in ("index.html", "page.js", "page.css", "sw.js", "manifest.webmanifest", "torvelin.html", "icon-192.png"):
+    for f in ("index.html", "runner.js", "page.js", "page.css", "sw.js", "manifest.webmanifest", "torvelin.html", "icon-192.png"):
         if not os.path.exists(os.path.join(args.site, f)):
             print("%s has no %s: run make web first" % (args.site, f))
             return 1
