@@ -86,6 +86,7 @@ TEST(JumpWords, SaidInTheWordsOfWhereTheyCameFrom) {
     };
     JumpWords noDate;
     noDate.language = "en";
+    noDate.view = "2";
     JumpWords twice = day("1");
     twice.twice = "view";
     JumpWords wells = day("2");
@@ -97,8 +98,7 @@ TEST(JumpWords, SaidInTheWordsOfWhereTheyCameFrom) {
     const std::vector<Said> cases = {
         {"a view", day("1.5"), "--view takes 1 or 2", "?view= takes 1 or 2"},
         {"a language", day("1", "constructor"), "--language takes nl, en or de", "?language= takes nl, en or de"},
-        {"no date", noDate, "--screen, --view and --language go with --date",
-         "?screen=, ?view= and ?language= go with ?date="},
+        {"no date", noDate, "--screen and --view go with --date", "?screen= and ?view= go with ?date="},
         {"given twice", twice, "--view given twice", "?view= given twice"},
         // What the jump's own check says is the same in both places.
         {"one view only", wells, "the wells chart has one view", "the wells chart has one view"},
@@ -144,7 +144,13 @@ TEST(ViewerCommandLine, ReadsTheWordsOfADay) {
         {{"--date", "1941-06-01", "--view", "0x2"}, "--view takes 1 or 2", false, 0, 0, ""},
         {{"--date", "1941-06-01", "--language", "__proto__"}, "--language takes nl, en or de", false, 0, 0, ""},
         {{"--date", "1941-06-01", "--view", "1", "--view", "2"}, "--view given twice", false, 0, 0, ""},
-        {{"--view", "1"}, "--screen, --view and --language go with --date", false, 0, 0, ""},
+        {{"--view", "1"}, "--screen and --view go with --date", false, 0, 0, ""},
+        {{"--screen", "wells", "--language", "en"}, "--screen and --view go with --date", false, 0, 0, ""},
+        // A language alone: the main menu in it.
+        {{"--language", "en"}, "", true, 0, 2, ""},
+        {{"x.vss", "--language", "de"}, "", true, 0, 3, "x.vss"},
+        {{"--language", ""}, "", true, 0, 1, ""},
+        {{"--language", "fr"}, "--language takes nl, en or de", false, 0, 0, ""},
         {{"--date"}, "--date needs a value", false, 0, 0, ""},
     };
     for (const Line& l : lines) {
@@ -165,6 +171,8 @@ TEST(ViewerCommandLine, ReadsTheWordsOfADay) {
         EXPECT_EQ(a.jumping, l.jumping);
         EXPECT_EQ(a.file, l.file);
         if (!l.jumping) continue;
+        EXPECT_EQ(a.jump.date.empty(), l.view == 0);
+        EXPECT_EQ(a.jump.screen.empty(), l.view == 0);
         EXPECT_EQ(a.jump.view, l.view);
         EXPECT_EQ(a.jump.language, l.language);
     }

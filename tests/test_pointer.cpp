@@ -473,6 +473,33 @@ TEST_F(Jumps, DaysThatDoNotWorkAreSaidAndNothingMoves) {
     EXPECT_EQ(later.refused[0], "the language is chosen once, at the start");
 }
 
+// A language alone (--language, ?language= without a date) opens the main
+// menu in it, as the language screen's keys for it do; after the language
+// screen it is refused, and a language of the start is no move.
+TEST_F(Jumps, ALanguageAloneOpensTheMainMenuInIt) {
+    const struct {
+        int language;
+        std::string keys;
+    } cases[] = {{1, "enter"}, {2, "right enter"}, {3, "left enter"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const ActionRun r = runActions(dir.path(), {jump("", "", 0, c.language)});
+        ASSERT_TRUE(r.refused.empty()) << r.refused[0];
+        ASSERT_EQ(r.frames.size(), 2u) << "the language screen, then only the menu";
+        EXPECT_TRUE(tv::sameFrame(r.frames.back(), tv::run(dir.path(), c.keys).last()));
+        EXPECT_EQ(r.standings.back().place, platform::Place::Menu);
+        EXPECT_EQ(r.standings.back().language, c.language);
+    }
+    const ActionRun later = runActions(dir.path(), {keys("enter"), jump("", "", 0, 3), keys("down")});
+    ASSERT_EQ(later.refused.size(), 1u);
+    EXPECT_EQ(later.refused[0], "the language is chosen once, at the start");
+    EXPECT_TRUE(tv::sameFrame(later.frames.back(), tv::run(dir.path(), "enter down").last()));
+    // Without a language, an empty date is no day.
+    const ActionRun none = runActions(dir.path(), {jump("", "", 0, 0)});
+    ASSERT_EQ(none.refused.size(), 1u);
+    EXPECT_EQ(none.refused[0], "the date takes a real day as YYYY-MM-DD, not ''");
+}
+
 // In a short file the bar's steps reach few records: the nearest they reach
 // is named by its day.
 TEST(JumpShortFile, UnreachableDayNamesTheNearestThatWorks) {

@@ -197,6 +197,45 @@ TEST(ShareDays, TheCsvRowsOfTheDaysOnTheScreenWithTheSeparatorsAsked) {
     }
 }
 
+TEST(ShareDays, ForASpreadsheetTheLocalesDecimalSignCellsBetweenTabsAndMarkersAsDigits) {
+    const struct {
+        char decimal;
+        char wantDecimal;
+    } signs[] = {{'.', '.'}, {',', ','}, {'\'', '.'}, {'\0', '.'}};
+    for (const auto& c : signs) {
+        const share::Separators sep = share::spreadsheet(c.decimal);
+        EXPECT_EQ(sep.decimal, c.wantDecimal) << static_cast<int>(c.decimal);
+        EXPECT_EQ(sep.list, '\t') << "a paste splits cells at tabs, whatever the locale";
+        EXPECT_TRUE(sep.digitMarkers);
+    }
+    tv::TempDir dir;
+    tv::writeObservations(dir.path(), threeDays());
+    const std::string blank = "0\t0\t0\t0\t0";  // a drain's flag and markers, blank
+    std::string head = CSV_HEAD;
+    for (char& ch : head)
+        if (ch == ',') ch = '\t';
+    const std::string t = "\t";
+    const auto rows = [&](const std::string& rain1, const std::string& drain0) {
+        return head + "\n" + "0\t1941-06-01\tZO\t15\t6\t" + drain0 + "\t5\t1\t1\t0\t0\t\t" + blank + t + t +
+               blank + t + t + blank + std::string(10, '\t') + "x;y\t\"a\"\"b\"\n" + "1\t1941-06-02\tMA\t" + rain1 +
+               "\t0\t\t9\t0\t0\t0\t1\t\t" + blank + t + t + blank + t + t + blank + std::string(8, '\t') +
+               "512\t\t\t\n" + "2\t1941-06-03\tDI\t\t0\t\t" + blank + t + t + blank + t + t + blank + t + t + blank +
+               std::string(11, '\t') + "\n";
+    };
+    const struct {
+        char decimal;
+        std::string text;
+    } cases[] = {{',', rows("1,2", "0,25")}, {'.', rows("1.2", "0.25")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("decimal '") + c.decimal + "'");
+        std::string text, why;
+        standAfter(dir, "enter enter", [&](const platform::Standing& s) {
+            text = share::daysText(s, "TORVELIN.VSs", share::spreadsheet(c.decimal), false, why);
+        });
+        EXPECT_EQ(text, c.text);
+    }
+}
+
 TEST(ShareDays, OnlyTheRecordsOnTheScreenThroughASink) {
     tv::TempDir dir;
     tv::writeObservations(dir.path(), tv::days(30));
@@ -477,6 +516,43 @@ TEST(ShareDamage, ARepairedCopyHoldsTheRecordsAndLeavesTheFile) {
     EXPECT_FALSE(share::repairCopy((dir / "fixed.VSs").string(), (dir / "again.VSs").string(), why));
     EXPECT_EQ(why, (dir / "fixed.VSs").string() + " has no line ends to repair");
     EXPECT_FALSE(fs::exists(dir / "again.VSs"));
+}
+
+// The language screen's story as text: its paragraphs, each line joined to
+// the one before, a word broken at a line's end made whole, the German
+// letters of code page 437 as UTF-8.
+TEST(ShareStory, TheLanguageScreensAccountInEachLanguage) {
+    const struct {
+        int language;
+        const char* first;    // the first paragraph's start
+        const char* joined;   // where two lines meet
+        const char* last;     // the last paragraph
+    } cases[] = {
+        {1, "De lysimeterwaarnemingen bergen nogal wat cmplicaties. De waarnemer, de heer J. Velthuis,",
+         "dan werd de toevoerkraan gesloten, de put", "Niets belette het pompen met open kraan, en dat is niet zonder schade gebleven."},
+        {2, "The lysimeterobservations are hiding some complications. The observer, Mr J. Velthuis,",
+         "Everything that follows was written down from what he told me.", nullptr},
+        {3, "Die Lysimeterbeobachtungen sind nicht ohne Probleme. Der Beobachter, Herr J. Velthuis,",
+         "Der Me\u00dfschacht konnte 13 Tonnen Dr\u00e4nwasser aufnehmen. Die Menge im Schacht wurde t\u00e4glich",
+         "Nichts stand dem Pumpen bei offenem Hahn im Wege, und das ist nicht ohne Schaden geblieben."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const std::vector<std::string> p = share::story(c.language);
+        ASSERT_EQ(p.size(), 3u);
+        EXPECT_EQ(p[0].rfind(c.first, 0), 0u) << p[0];
+        const std::string all = p[0] + " " + p[1] + " " + p[2];
+        EXPECT_NE(all.find(c.joined), std::string::npos) << all;
+        if (c.last) {
+            EXPECT_EQ(p[2], c.last);
+        }
+        for (const std::string& q : p) {
+            EXPECT_EQ(q.find("  "), std::string::npos) << q;
+            EXPECT_EQ(q.find("- "), std::string::npos) << q;
+        }
+    }
+    EXPECT_NE(share::story(3)[1].find("ung\u00fcnstigen Moment (am Sonntag)"), std::string::npos);
+    EXPECT_EQ(share::story(0), share::story(2));
 }
 
 }  // namespace

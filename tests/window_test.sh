@@ -197,6 +197,16 @@ for d in "${dated[@]}"; do
   match "$(ls "$work/bydate"/*.png)" "date-$screen-$day"
   kill $viewer_pid; wait $viewer_pid 2>/dev/null
 done
+# A language alone: the main menu in it, as the language screen's keys for it open it.
+rm -rf "$work/bylanguage"
+"$snap" --data "$work/records/lysimeter 1941.dat" --out "$work/bylanguage" --scale $scale --keys "left enter" \
+  >/dev/null || exit 1
+(cd / && exec "$viewer" "$work/records/lysimeter 1941.dat" --language de) >"$work/viewer.log" 2>&1 &
+viewer_pid=$!
+wid=$(window_of $viewer_pid) || { echo "FAIL: no window for --language de"; cat "$work/viewer.log"; exit 1; }
+xdotool windowmove "$wid" 0 0
+match "$work/bylanguage/frame-002.png" "language-de"
+kill $viewer_pid; wait $viewer_pid 2>/dev/null
 
 # A file saved with line ends (the commonest damage) is named before the
 # first screen, on stderr and, since stderr is no terminal here (as when the
@@ -330,4 +340,4 @@ for d in "" ":1999"; do
   [ $status -eq 1 ] && [ "$lines" -eq 1 ] && grep -q "^torvelin: cannot open the window" "$work/viewer.log" ||
     { echo "FAIL: without a display (DISPLAY='$d'): status $status, stderr:"; cat "$work/viewer.log"; exit 1; }
 done
-echo "window matches the headless frames at scale $scale and letterboxed after a forced resize, after clicks, the wheel and a swipe, and opened by date on a named file; a line-ended file is named before the first screen (a box, or a terminal's line) and then shown as it is; --date opens the file once besides the program; signals, a destroyed window and a missing display end it cleanly"
+echo "window matches the headless frames at scale $scale and letterboxed after a forced resize, after clicks, the wheel and a swipe, and opened by date and by a language alone on a named file; a line-ended file is named before the first screen (a box, or a terminal's line) and then shown as it is; --date opens the file once besides the program; signals, a destroyed window and a missing display end it cleanly"

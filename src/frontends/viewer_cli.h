@@ -1,5 +1,5 @@
 // The viewer's command line, shared by the windowed front ends:
-//   torvelin [FILE] [--date YYYY-MM-DD [--screen SCREEN] [--view 1|2] [--language nl|en|de]]
+//   torvelin [FILE] [--date YYYY-MM-DD [--screen SCREEN] [--view 1|2]] [--language nl|en|de]
 // FILE is the observation file, of any name and in any folder (without it,
 // TORVELIN.VSs in the current folder); --date opens the viewer on that day by
 // typing the keys a user would type, with torvelin-snap's words.
@@ -19,8 +19,8 @@
 namespace viewercli {
 
 inline constexpr const char* HELP =
-    "usage: torvelin [FILE] [--date YYYY-MM-DD [--screen SCREEN] [--view 1|2]\n"
-    "                [--language nl|en|de]]\n"
+    "usage: torvelin [FILE] [--date YYYY-MM-DD [--screen SCREEN] [--view 1|2]]\n"
+    "                [--language nl|en|de]\n"
     "Shows the daily observation record of the Zelvantor lysimeter station, 1941-1961,\n"
     "in a window: the arrow keys move the highlight, any other key confirms it; a\n"
     "click or a tap on a language, a menu entry or a cell of the command bar chooses\n"
@@ -31,6 +31,7 @@ inline constexpr const char* HELP =
     "--date opens the viewer on that day: SCREEN is listing (the default),\n"
     "operation, balance, piezometers or wells; --view 2 is the listing's second\n"
     "view or the lysimeter charts' tanks 2 and 3; --language nl (default), en, de.\n"
+    "--language without --date opens the main menu in that language.\n"
     "A day the file does not hold, or one the command bar's steps cannot reach, is\n"
     "said with the nearest day that works, and the viewer does not start (status 2).\n"
     "It writes nothing.\n"
@@ -64,29 +65,33 @@ inline std::string wordName(const char* word, Naming n) {
 
 // Reads the words of a day to open on: true, with `jumping` when a date was
 // given and the jump in `j` (screen listing, view 1 and Dutch unless asked,
-// as an empty word asks too); false with what is wrong in `why`, said as the
-// command line says it. The view is exactly 1 or 2 and the language exactly
-// nl, en or de: no other spelling, no space, no sign.
+// as an empty word asks too), or a language alone (the main menu in that
+// language, as the language screen's keys for it open it); false with what
+// is wrong in `why`, said as the command line says it. The view is exactly 1
+// or 2 and the language exactly nl, en or de: no other spelling, no space,
+// no sign.
 inline bool readJump(const JumpWords& w, Naming n, bool& jumping, route::Jump& j, std::string& why) {
     jumping = false;
     if (!w.twice.empty()) return why = wordName(w.twice.c_str(), n) + " given twice", false;
-    if (!w.date) {
-        if (!w.screen && !w.view && !w.language) return true;
-        why = wordName("screen", n) + ", " + wordName("view", n) + " and " + wordName("language", n) + " go with " +
-              wordName("date", n);
-        return false;
-    }
+    if (!w.date && (w.screen || w.view))
+        return why = wordName("screen", n) + " and " + wordName("view", n) + " go with " + wordName("date", n), false;
+    if (!w.date && !w.language) return true;
     route::Jump r;
-    r.date = *w.date;
-    r.screen = w.screen && !w.screen->empty() ? *w.screen : "listing";
     const std::string view = w.view.value_or(""), language = w.language.value_or("");
-    if (view.empty() || view == "1") r.view = 1;
-    else if (view == "2") r.view = 2;
-    else return why = wordName("view", n) + " takes 1 or 2", false;
     if (language.empty() || language == "nl") r.language = 1;
     else if (language == "en") r.language = 2;
     else if (language == "de") r.language = 3;
     else return why = wordName("language", n) + " takes nl, en or de", false;
+    if (!w.date) {
+        j = r;
+        jumping = true;
+        return true;
+    }
+    r.date = *w.date;
+    r.screen = w.screen && !w.screen->empty() ? *w.screen : "listing";
+    if (view.empty() || view == "1") r.view = 1;
+    else if (view == "2") r.view = 2;
+    else return why = wordName("view", n) + " takes 1 or 2", false;
     if (!route::checkJump(r, why)) return false;
     j = r;
     jumping = true;

@@ -52,6 +52,8 @@ uint8_t cp437Byte(char32_t ch) {
     return at == std::end(HIGH) ? 0 : static_cast<uint8_t>(128 + (at - std::begin(HIGH)));
 }
 
+char32_t cp437Char(uint8_t b) { return b < 128 ? char32_t{b} : HIGH[b - 128]; }
+
 std::vector<uint8_t> keyCodes(const KeyPress& p) {
     switch (p.key) {
     case Key::Character: {

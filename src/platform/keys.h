@@ -44,6 +44,9 @@ char32_t nextUtf16(std::u16string_view s, size_t& i);
 
 // The code page 437 byte of a Unicode character, or 0 when it has none.
 uint8_t cp437Byte(char32_t ch);
+// The Unicode character of a code page 437 byte (a control byte below 32 as
+// itself).
+char32_t cp437Char(uint8_t b);
 
 // The codes of one key-script token of torvelin-snap ("up", "ctrl-left",
 // "f12", "a", "0x1B", ...). False, with `why`, for a token it does not know.

@@ -66,8 +66,9 @@ def serve(folder, slow=None):
 
 
 @contextlib.contextmanager
-def chromium(width=1000, height=800):
-    """A headless chromium with a fresh profile, its window `width` x `height`."""
+def chromium(width=1000, height=800, lang=None):
+    """A headless chromium with a fresh profile, its window `width` x `height`;
+    with `lang` (say "nl-NL") the user's language and locale are that."""
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
     profile = tempfile.mkdtemp(prefix="torvelin-chromium-")
@@ -77,6 +78,9 @@ def chromium(width=1000, height=800):
         opts.add_argument(f)
     opts.add_argument("--user-data-dir=" + profile)
     opts.add_argument("--window-size=%d,%d" % (width, height))
+    if lang:
+        opts.add_argument("--lang=" + lang)
+        opts.add_experimental_option("prefs", {"intl.accept_languages": lang})
     service = Service(executable_path=shutil.which("chromedriver") or "/usr/bin/chromedriver")
     driver = webdriver.Chrome(service=service, options=opts)
     try:

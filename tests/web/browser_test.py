@@ -385,7 +385,8 @@ def check_dates(driver, base, snap_bin, work):
             ("date=1941-06-10&language=toString", "?language= takes nl, en or de"),
             ("date=1941-06-10&language=EN", "?language= takes nl, en or de"),
             ("date=1941-06-10&view=1&view=2", "?view= given twice"),
-            ("language=en", "?screen=, ?view= and ?language= go with ?date="),
+            ("screen=wells&language=en", "?screen= and ?view= go with ?date="),
+            ("view=2", "?screen= and ?view= go with ?date="),
             ("date=", "the date takes a real day as YYYY-MM-DD, not ''"),
             ("date=1941-06-10&screen=__proto__",
              "the screen is listing, operation, balance, piezometers or wells, not '__proto__'"),
@@ -406,6 +407,23 @@ def check_dates(driver, base, snap_bin, work):
         open_page(driver, base + "index.html?data=year.vss&" + query)
         browser.wait_until(driver, lambda d: browser.waits(d) >= 2)
         same_pixels("?" + query, want, browser.canvas_rgba(driver))
+    # A language alone: the main menu in it, as the language screen's keys
+    # for it open it; the picture's name and the Go to field say so.
+    for query, keys, label in (("language=en", ["right", "enter"], "Zelvantor viewer: Main menu"),
+                               ("language=de", ["left", "enter"], "Zelvantor-Betrachter: Hauptmenü"),
+                               ("language=", ["enter"], "Zelvantor-viewer: Hoofdmenu")):
+        frames, _, _ = snap(snap_bin, FILES["year.vss"], keys, work)
+        open_page(driver, base + "index.html?data=year.vss&" + query)
+        browser.wait_until(driver, lambda d: browser.waits(d) >= 2)
+        if browser.dataset(driver, "jump") != "ok":
+            raise Failure("?%s: the page says '%s'" % (query, browser.dataset(driver, "jump")))
+        same_pixels("?" + query, frames[-1][0], browser.canvas_rgba(driver))
+        time.sleep(0.1)
+        if browser.waits(driver) != 2:
+            raise Failure("?%s: %d waits, not the first frame and the menu" % (query, browser.waits(driver)))
+        said = driver.find_element("id", "screen").get_attribute("aria-label")
+        if said != label:
+            raise Failure("?%s: the picture is named '%s', not '%s'" % (query, said, label))
     # A short file: the bar's steps reach few days.
     open_page(driver, base + "index.html?data=exponents.vss&date=1949-08-23")
     browser.wait_until(driver, lambda d: browser.dataset(d, "jump"))
@@ -641,6 +659,7 @@ def main():
     ap.add_argument("--site", required=True)
     ap.add_argument("--numbers", required=True)
     ap.add_argument("--snap", required=True)
+    ap.add_argument("--only", default="", help="run only the checks whose names hold this text")
     args = ap.parse_args()
     lacking = browser.missing()
     if not lacking and not shutil.which("emcc"):
@@ -652,7 +671,11 @@ def main():
         if not os.path.exists(os.path.join(args.site, f)):
             print("%s has no %s: run make web first" % (args.site, f))
             return 1
-    check = browser.Checks("browser")
+    every = browser.Checks("browser")
+
+    def check(what, fn, *a):
+        if args.only in what:
+            every(what, fn, *a)
     work = tempfile.mkdtemp(prefix="torvelin-web-test-")
     try:
         # The site as built, with the test's files beside it.
@@ -679,7 +702,7 @@ def main():
             check("the canvas is sharp at scale 2 and fits the window again", check_sharp_at_scale_2, base)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    return check.end()
+    return every.end()
 
 
 if __name__ == "__main__":

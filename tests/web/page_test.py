@@ -6,7 +6,7 @@ the program as the keyboard does; axe-core finds no violation on any screen;
 Tab reaches the controls and comes back; after one visit the page runs
 without a network; torvelin.html runs from disk; the days on the screen are
 in the accessibility tree, and Copy and Save picture give what torvelin-data
-csv and torvelin-snap give; a line-ended file is named above the picture
+csv and torvelin-snap give (Copy in the browser's locale's separators); a line-ended file is named above the picture
 and opens repaired on request.
 
   page_test.py --site build-web --snap build/torvelin-snap --data-tool build/torvelin-data
@@ -33,8 +33,11 @@ SKIP = 77
 Failure = bt.Failure
 
 # (width, height, a phone or tablet: touch, coarse pointer)
-VIEWPORTS = [(360, 640, True), (390, 844, True), (844, 390, True), (768, 1024, True), (1024, 600, False),
-             (1366, 768, False), (1920, 1080, False), (3840, 2160, False)]
+VIEWPORTS = [(360, 640, True), (390, 844, True), (640, 360, True), (740, 360, True), (844, 390, True),
+             (768, 1024, True), (1024, 600, False), (1366, 768, False), (1920, 1080, False), (3840, 2160, False)]
+# The sizes of phones: there the picture is at least 90 % of the largest 4:3
+# box that fits the viewport (upright as wide as the screen, sideways as high).
+PHONES = [(360, 640), (390, 844), (640, 360), (740, 360), (844, 390)]
 
 
 @contextlib.contextmanager
@@ -55,6 +58,17 @@ def rect(driver, element_id):
         const r = e.getBoundingClientRect(), s = getComputedStyle(e);
         return [r.left, r.top, r.right, r.bottom, s.display !== 'none' && s.visibility !== 'hidden' && r.width > 0];""",
                                  element_id)
+
+
+def open_menu(driver):
+    """Where the controls are folded into the Menu button (a phone held
+    sideways), opens it; true when it did."""
+    if not rect(driver, "menubtn")[4]:
+        return False
+    driver.find_element("id", "menubtn").click()
+    if driver.find_element("id", "menubtn").get_attribute("aria-expanded") != "true":
+        raise Failure("the Menu button did not open the controls")
+    return True
 
 
 CONTROLS = ["file-label", "date", "jumpscreen", "go", "helpbtn", "tablebtn", "copybtn", "savebtn", "savescale", "sharp"]
@@ -87,7 +101,19 @@ def check_viewports(base, snap_bin, work):
                 raise Failure("%s: the canvas's backing store is %d x %d" % (tag, shown[0], shown[1]))
             if shown[2] > width or shown[3] > height:
                 raise Failure("%s: the page scrolls (%d x %d)" % (tag, shown[2], shown[3]))
-            ids = ["screen"] + CONTROLS + (PAD if touch else [])
+            folded = (width, height) in [(640, 360), (740, 360), (844, 390)]
+            if folded:
+                # The column beside the picture: the keys and the Menu button.
+                for i in PAD + ["menubtn"]:
+                    left, top, right, bottom, visible = rect(driver, i)
+                    if not visible or left < 0 or top < 0 or right > width or bottom > height:
+                        raise Failure("%s: #%s lies at (%.0f, %.0f)-(%.0f, %.0f)%s" % (
+                            tag, i, left, top, right, bottom, "" if visible else ", hidden"))
+                if rect(driver, "copybtn")[4]:
+                    raise Failure("%s: the controls are shown with the Menu closed" % tag)
+            if open_menu(driver) != folded:
+                raise Failure("%s: the controls are %sfolded into the Menu button" % (tag, "" if not folded else "not "))
+            ids = ["screen"] + CONTROLS + (PAD if touch and not folded else [])
             for i in ids:
                 left, top, right, bottom, visible = rect(driver, i)
                 if not visible:
@@ -101,6 +127,13 @@ def check_viewports(base, snap_bin, work):
             left, top, right, bottom, _ = rect(driver, "screen")
             if abs((right - left) * 3 - (bottom - top) * 4) > 4:
                 raise Failure("%s: the picture is shown %.0f x %.0f, not 4:3" % (tag, right - left, bottom - top))
+            if (width, height) in PHONES and right - left < 0.9 * min(width, height * 4 / 3):
+                raise Failure("%s: the picture is %.0f x %.0f, less than 90 %% of the largest 4:3 box, %.0f wide" % (
+                    tag, right - left, bottom - top, min(width, height * 4 / 3)))
+            if folded:
+                # Closed again, the picture is as it was.
+                driver.find_element("id", "menubtn").click()
+                bt.same_pixels("%s, the Menu closed" % tag, frames[-1][0], browser.canvas_rgba(driver))
             if not touch and rect(driver, "k-ok")[4]:
                 raise Failure("%s: the on-screen keys show with a mouse" % tag)
             seen.append("%dx%d@%s" % (width, height, browser.dataset(driver, "scale")))
@@ -132,6 +165,143 @@ def check_touch(base, snap_bin, work):
                            browser.canvas_rgba(driver))
         if browser.waits(driver) != len(tokens) + 1:
             raise Failure("%d taps gave %d waits" % (len(tokens), browser.waits(driver) - 1))
+
+
+def fingers(driver, moves):
+    """Touch points on the page (DevTools touch events): `moves` is a list of
+    steps, each a list of (x, y) for every finger down; then all lift."""
+    for k, points in enumerate(moves):
+        driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": "touchStart" if k == 0 else "touchMove",
+            "touchPoints": [{"x": x, "y": y, "id": i} for i, (x, y) in enumerate(points)]})
+    driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
+def check_pinch(base, snap_bin, work):
+    """Upright and sideways, two fingers on the picture (spread apart as a
+    pinch, or moved sideways together) type nothing: the frame stays as it
+    was; the picture lets the browser zoom with two fingers and keeps one
+    finger's swipes, which still step 23 days; the pinch zooms the page."""
+    tokens = ["left", "enter", "down", "enter", "right", "right", "enter"]
+    frames, _, _ = bt.snap(snap_bin, bt.FILES["year.vss"], tokens, work)
+    done = []
+    for width, height in [(390, 844), (844, 390)]:
+        tag = "%d x %d" % (width, height)
+        with device(width, height, True) as driver:
+            bt.open_page(driver, base + "index.html?data=year.vss")
+            for t in tokens[:4]:
+                bt.press(driver, t)
+            action = driver.execute_script("return getComputedStyle(document.getElementById('screen')).touchAction")
+            if action != "pinch-zoom":
+                raise Failure("%s: the picture's touch-action is '%s'" % (tag, action))
+            left, top, right, bottom, _ = rect(driver, "screen")
+            cx, cy, w = (left + right) / 2, (top + bottom) / 2, right - left
+            spread = [[(cx - w * (0.05 + 0.04 * k), cy), (cx + w * (0.05 + 0.04 * k), cy)] for k in range(6)]
+            sideways = [[(cx + w * (0.2 - 0.08 * k), cy - 20), (cx + w * (0.2 - 0.08 * k), cy + 20)] for k in range(6)]
+            before = browser.waits(driver)
+            scale = 1
+            for what, moves in (("a pinch", spread), ("two fingers swiped", sideways)):
+                fingers(driver, moves)
+                time.sleep(0.3)
+                if browser.waits(driver) != before:
+                    raise Failure("%s: %s typed %d keys" % (tag, what, browser.waits(driver) - before))
+                bt.same_pixels("%s, after %s" % (tag, what), frames[4][0], browser.canvas_rgba(driver))
+                if what == "a pinch":
+                    scale = driver.execute_script("return window.visualViewport ? window.visualViewport.scale : 0")
+                    if not scale > 1.2:
+                        raise Failure("%s: a pinch left the page at scale %s" % (tag, scale))
+            # Back to the page's own size, one finger swiped to the left: 23
+            # days on (right right enter).
+            driver.execute_cdp_cmd("Emulation.setPageScaleFactor", {"pageScaleFactor": 1})
+            left, top, right, bottom, _ = rect(driver, "screen")
+            cx, cy = (left + right) / 2, (top + bottom) / 2
+            fingers(driver, [[(cx + w * (0.2 - 0.08 * k), cy)] for k in range(6)])
+            browser.wait_until(driver, lambda d: browser.waits(d) > before)
+            bt.same_pixels("%s, one finger swiped" % tag, frames[7][0], browser.canvas_rgba(driver))
+            if browser.waits(driver) != before + 1:
+                raise Failure("%s: one finger's swipe gave %d waits" % (tag, browser.waits(driver) - before))
+            done.append("%s x%.1f" % (tag, scale))
+    return ", ".join(done)
+
+
+def described(driver):
+    """The accessibility tree's name and description of the picture."""
+    tree = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+    app = [n for n in tree if n.get("role", {}).get("value") == "application"]
+    if len(app) != 1:
+        raise Failure("%d pictures in the accessibility tree" % len(app))
+    return app[0].get("name", {}).get("value", ""), app[0].get("description", {}).get("value", "")
+
+
+def live_text(driver):
+    time.sleep(0.1)
+    return driver.find_element("id", "live").get_attribute("textContent")
+
+
+def check_words(base):
+    """The page's words: the picture named in the page's language (English
+    until a language is chosen); on the language screen its story, in the
+    three languages, describes the picture and stands in the help; the Go to
+    field shows the day the picture shows, after ?date= and after paging; the
+    end of the record's beep is said in the live region; on a phone the
+    introduction speaks of taps, in the language chosen."""
+    with browser.chromium() as driver:
+        bt.open_page(driver, base + "index.html?data=five.vss")
+        name, description = described(driver)
+        if name != "Zelvantor viewer: Language choice":
+            raise Failure("on the language screen the picture is named '%s'" % name)
+        for part in ("De meetput kon 13 ton drainwater bevatten.", "The measuring well could hold 13 tons of drainage water.",
+                     "Der Me\u00dfschacht konnte 13 Tonnen Dr\u00e4nwasser aufnehmen.",
+                     "inflow tap was closed", "(on a Sunday)", "(am Sonntag)", "toevoerkraan"):
+            if part not in description:
+                raise Failure("the language screen's description has no '%s': %s" % (part, description))
+        langs = driver.execute_script("return [...document.querySelectorAll('#help #story p')].map(p => p.lang)")
+        if langs != ["nl"] * 3 + ["en"] * 3 + ["de"] * 3:
+            raise Failure("the help's story has paragraphs in %s" % langs)
+        # English, the operation chart; a step forward past the five days beeps.
+        for t in ["right", "enter", "down", "enter"]:
+            bt.press(driver, t)
+        name, description = described(driver)
+        if name != "Zelvantor viewer: Lysimeter operation chart" or "13 tons" in description:
+            raise Failure("on the chart the picture is named '%s', described '%s'" % (name, description))
+        beep = "Beep: the end of the record, the period goes no further. "
+        for k, (keys, beeps) in enumerate([(["right", "right", "enter"], 1), (["enter"], 2), (["left", "enter"], 2)]):
+            for t in keys:
+                bt.press(driver, t)
+            said = live_text(driver)
+            if browser.waits(driver) < 1 or int(browser.dataset(driver, "beeps")) != beeps:
+                raise Failure("after %s: %s beeps" % (keys, browser.dataset(driver, "beeps")))
+            if said.startswith(beep) != (k < 2) or "Lysimeter operation chart" not in said:
+                raise Failure("after %s the live region says '%s'" % (keys, said))
+        # ?date= and paging: the Go to field follows the day shown.
+        bt.open_page(driver, base + "index.html?data=year.vss&date=1941-12-24&screen=wells")
+        browser.wait_until(driver, lambda d: browser.waits(d) >= 2)
+        time.sleep(0.1)
+        shown = [driver.find_element("id", "date").get_attribute("value")]
+        for t in ["right", "right", "enter", "left", "left", "left", "left", "enter"]:
+            bt.press(driver, t)
+            if t == "enter":
+                time.sleep(0.1)
+                shown.append(driver.find_element("id", "date").get_attribute("value"))
+        if shown != ["1941-12-24", "1942-01-16", "1941-12-24"]:
+            raise Failure("the Go to field showed %s" % shown)
+    with device(390, 844, True) as driver:
+        bt.open_page(driver, base + "index.html?data=five.vss")
+        howto = [driver.find_element("id", "howto").text]
+        for t in ["left", "enter"]:
+            bt.press(driver, t)
+        time.sleep(0.1)
+        howto.append(driver.find_element("id", "howto").text)
+        want = ["Tap a language, a menu entry or a cell of the bar to choose it; swipe sideways for 23 days; two "
+                "fingers zoom.",
+                "Tippen Sie auf eine Sprache, einen Men\u00fceintrag oder ein Feld der Leiste, um es zu w\u00e4hlen; "
+                "seitlich wischen bl\u00e4ttert 23 Tage; zwei Finger zoomen."]
+        if howto != want:
+            raise Failure("on a phone the introduction says %s" % howto)
+        name, _ = described(driver)
+        if name != "Zelvantor-Betrachter: Hauptmen\u00fc":
+            raise Failure("in German the picture is named '%s'" % name)
+    return "names, story, Go to, beep, taps"
 
 
 def axe_violations(driver, axe_js):
@@ -197,7 +367,8 @@ def check_tab(base, snap_bin, work):
         tree = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
         app = [n for n in tree if n.get("role", {}).get("value") == "application"]
         said = [n.get("name", {}).get("value", "") + " | " + n.get("description", {}).get("value", "") for n in app]
-        if len(said) != 1 or "Zelvantor viewer" not in said[0] or "Ctrl+." not in said[0] or "Lijst van de waarnemingen" not in said[0]:
+        if len(said) != 1 or not said[0].startswith("Zelvantor-viewer: Lijst van de waarnemingen | ") or \
+                "Ctrl+." not in said[0]:
             raise Failure("the picture is named and described as %s" % said)
         before = browser.waits(driver)
         ActionChains(driver).key_down(Keys.CONTROL).send_keys(".").key_up(Keys.CONTROL).perform()
@@ -424,16 +595,75 @@ def record_date(sample, k):
 
 
 def csv_days(data_tool, path, first, last):
-    """torvelin-data csv's header and rows of records first..last, as
-    tab-separated lines."""
+    """torvelin-data csv's header and rows of records first..last, as Copy
+    gives them to an English spreadsheet: between tabs, the drains' markers
+    1 and 0 rather than true and false."""
     import csv
     import io
     r = subprocess.run([data_tool, "csv", "--no-meta", path], capture_output=True, text=True, timeout=120)
     rows = list(csv.reader(io.StringIO(r.stdout)))
     if not rows or rows[0][0] != "record":
         raise Failure("torvelin-data csv gave no table: %s" % r.stderr)
+    markers = [i for i, h in enumerate(rows[0]) if h.endswith((" pumped", " dammed", " supplemented", " missing"))]
+    if len(markers) != 16:
+        raise Failure("torvelin-data csv's header has %d marker columns, not 16" % len(markers))
     chosen = [rows[0]] + [row for row in rows[1:] if first <= int(row[0]) <= last]
-    return "".join("\t".join(row) + "\n" for row in chosen)
+    for row in chosen[1:]:
+        for i in markers:
+            row[i] = {"true": "1", "false": "0", "": ""}[row[i]]
+    out = io.StringIO()
+    csv.writer(out, delimiter="\t", lineterminator="\n").writerows(chosen)
+    return out.getvalue()
+
+
+# Copy of the listing of five.vss (records 0 to 4) in a spreadsheet's words:
+# its header and first two rows.
+COPY_HEAD = ("record,date,weekday,rain [mm],rain flag,"
+             "NN1 drain [mm],NN1 flag,NN1 pumped,NN1 dammed,NN1 supplemented,NN1 missing,"
+             "NN2 drain [mm],NN2 flag,NN2 pumped,NN2 dammed,NN2 supplemented,NN2 missing,"
+             "NN3 drain [mm],NN3 flag,NN3 pumped,NN3 dammed,NN3 supplemented,NN3 missing,"
+             "NN4 drain [mm],NN4 flag,NN4 pumped,NN4 dammed,NN4 supplemented,NN4 missing,"
+             "Pb1 [reading],Pb2 [reading],Pb3 [reading],Pb4 [reading],PbA [cm NAP],PbB [cm NAP],PbC [cm NAP],"
+             "W116 [cm NAP],W194 [cm NAP],Q 87-91 [as recorded],Q 92-96 [as recorded]")
+COPY_LOCALES = [
+    ("en-US", "points", ["0,1957-11-04,MA,1,0,0.2,0,0,0,0,0,0.3,0,0,0,0,0,0.4,0,0,0,0,0,0.1,0,0,0,0,0,,,,,,,,,,30,40",
+                         "1,1957-11-05,DI,2,0,0.3,0,0,0,0,0,0.4,0,0,0,0,0,0.1,0,0,0,0,0,0.2,0,0,0,0,0,,,,,,,,,,40,10"]),
+    ("nl-NL", "commas", ["0,1957-11-04,MA,1,0,0;2,0,0,0,0,0,0;3,0,0,0,0,0,0;4,0,0,0,0,0,0;1,0,0,0,0,0,,,,,,,,,,30,40",
+                         "1,1957-11-05,DI,2,0,0;3,0,0,0,0,0,0;4,0,0,0,0,0,0;1,0,0,0,0,0,0;2,0,0,0,0,0,,,,,,,,,,40,10"]),
+    ("de-DE", "commas", ["0,1957-11-04,MA,1,0,0;2,0,0,0,0,0,0;3,0,0,0,0,0,0;4,0,0,0,0,0,0;1,0,0,0,0,0,,,,,,,,,,30,40",
+                         "1,1957-11-05,DI,2,0,0;3,0,0,0,0,0,0;4,0,0,0,0,0,0;1,0,0,0,0,0,0;2,0,0,0,0,0,,,,,,,,,,40,10"]),
+]
+# The rows above are written with ',' for the tab between cells and ';' for a
+# decimal comma, so that they read in one line; as Copy gives them:
+COPY_LOCALES = [(lang, dec, [r.replace(",", "\t").replace(";", ",") for r in rows]) for lang, dec, rows in COPY_LOCALES]
+
+
+def check_copy_locales(site):
+    """Copy in a browser whose language is nl-NL or de-DE gives decimal commas,
+    in en-US points, between tabs in all three (a paste splits cells at tabs
+    in every spreadsheet); the header names the units, the markers are 1 and 0."""
+    done = []
+    for lang, decimal, rows in COPY_LOCALES:
+        with browser.serve(site) as base, browser.chromium(1366, 900, lang=lang) as driver:
+            driver.execute_cdp_cmd("Browser.grantPermissions", {"origin": base.rstrip("/"),
+                                   "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+            bt.open_page(driver, base + "index.html?data=five.vss")
+            bt.press(driver, "enter")
+            bt.press(driver, "enter")
+            driver.find_element("id", "copybtn").click()
+            browser.wait_until(driver, lambda d: "Copied" in d.find_element("id", "note").text, timeout=5)
+            got = driver.execute_async_script("""const done = arguments[arguments.length - 1];
+                navigator.clipboard.readText().then(done, function (e) { done('failed: ' + e); });""")
+            lines = got.split("\n")
+            if lines[:3] != [COPY_HEAD.replace(",", "\t")] + rows:
+                raise Failure("%s: Copy gave %s" % (lang, lines[:3]))
+            if len(lines) != 7 or lines[6] != "" or any(len(l.split("\t")) != 40 for l in lines[:6]):
+                raise Failure("%s: Copy gave %d lines: %s" % (lang, len(lines), lines))
+            said = driver.find_element("id", "note").text
+            if said != "Copied 5 days with a header, between tabs, with decimal %s." % decimal:
+                raise Failure("%s: the page says '%s'" % (lang, said))
+            done.append(lang)
+    return ", ".join(done)
 
 
 # Keys from the start on the sample, the screen they end on with STOP
@@ -452,7 +682,7 @@ def check_take_away(site, snap_bin, data_tool, work):
     """On each screen of the table: the live description names the screen and
     its days; with "Show as table" the accessibility tree holds each day's date
     and values; Copy gives torvelin-data csv's rows of the days on the screen,
-    tab-separated; Save picture gives torvelin-snap's frame of that date, under
+    as an English spreadsheet takes them; Save picture gives torvelin-snap's frame of that date, under
     its name, at scale 1 and 2."""
     import base64
     sample_path = os.path.join(site, "TORVELIN.VSs")
@@ -460,7 +690,7 @@ def check_take_away(site, snap_bin, data_tool, work):
         sample = f.read()
     records = len(sample) // 96
     done = []
-    with browser.serve(site) as base, browser.chromium(1366, 900) as driver:
+    with browser.serve(site) as base, browser.chromium(1366, 900, lang="en-US") as driver:
         driver.execute_cdp_cmd("Browser.grantPermissions", {"origin": base.rstrip("/"),
                                "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
         for what, keys, screen, view, record, language in TAKE_AWAY:
@@ -589,6 +819,7 @@ def check_damaged(base, site, snap_bin, data_tool, axe_js, work):
                 if t:
                     bt.press(driver, t)
                 bt.same_pixels("%s, the line-ended file, frame %d" % (tag, k), frames[k][0], browser.canvas_rgba(driver))
+            open_menu(driver)
             for i in ["screen", "warning", "repairbtn"] + CONTROLS:
                 left, top, right, bottom, visible = rect(driver, i)
                 if not visible or left < 0 or top < 0 or right > width or bottom > height:
@@ -624,12 +855,13 @@ def main():
     ap.add_argument("--snap", required=True)
     ap.add_argument("--data-tool", required=True)
     ap.add_argument("--axe", required=True)
+    ap.add_argument("--only", default="", help="run only the checks whose names hold this text")
     args = ap.parse_args()
     lacking = browser.missing()
     if lacking:
         print("skipped: %s is not installed (tools/setup-deps.sh installs it)" % lacking)
         return SKIP
-    for f in ("index.html", "page.js", "page.css", "sw.js", "manifest.webmanifest", "torvelin.html", "icon-192.png"):
+    for f in ("index.html", "runner.js", "page.js", "page.css", "sw.js", "manifest.webmanifest", "torvelin.html", "icon-192.png"):
         if not os.path.exists(os.path.join(args.site, f)):
             print("%s has no %s: run make web first" % (args.site, f))
             return 1
@@ -638,7 +870,11 @@ def main():
         return 1
     with open(args.axe) as f:
         axe_js = f.read()
-    check = browser.Checks("page")
+    every = browser.Checks("page")
+
+    def check(what, fn, *a):
+        if args.only in what:
+            every(what, fn, *a)
     work = tempfile.mkdtemp(prefix="torvelin-page-test-")
     try:
         site, _ = browser.site_copy(args.site, work, dict(bt.FILES, **{"lines.vss": line_ended(bt.FILES["exponents.vss"])}))
@@ -646,18 +882,21 @@ def main():
         with browser.serve(site) as base:
             check("every screen size: all in view, frames unchanged", check_viewports, base, args.snap, work)
             check("on-screen keys type the program's keys", check_touch, base, args.snap, work)
+            check("two fingers zoom and type nothing; one finger swipes", check_pinch, base, args.snap, work)
             check("axe-core: no violation on any screen", check_axe, base, axe_js)
             check("Tab leaves the picture by Ctrl+. and comes back", check_tab, base, args.snap, work)
+            check("the page's words: names, story, Go to, beep, taps", check_words, base)
         check("offline after one visit", check_offline, site, args.snap, work)
         check("a returning visitor gets each new build", check_update, args.site, args.snap, work)
         check("torvelin.html runs from disk", check_file_url, site, args.snap, work)
         check("description, table, Copy and Save picture", check_take_away, site, args.snap, args.data_tool, work)
+        check("Copy in the separators of nl-NL, de-DE and en-US", check_copy_locales, site)
         with browser.serve(site) as base:
             check("a line-ended file named, shown as it is, and repaired", check_damaged, base, site, args.snap,
                   args.data_tool, axe_js, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    return check.end()
+    return every.end()
 
 
 if __name__ == "__main__":

@@ -84,6 +84,7 @@ Gesture gesture(int dx, int dy) {
 }
 
 bool checkJump(const Jump& j, std::string& why) {
+    if (languageAlone(j)) return true;
     long z;
     if (!parseIso(j.date, z)) return why = "the date takes a real day as YYYY-MM-DD, not '" + j.date + "'", false;
     Place p = Place::Listing;
@@ -108,6 +109,13 @@ bool planJump(const platform::Standing& at, DayFile& days, const Jump& j, std::v
               std::string& why) {
     keys.clear();
     if (!checkJump(j, why)) return false;
+    if (languageAlone(j)) {
+        // The language screen's keys for it, then the main menu.
+        Target menu;
+        menu.place = Place::Menu;
+        menu.language = j.language;
+        return plan(at, menu, keys, why);
+    }
     long z = 0;
     parseIso(j.date, z);
     Target t;

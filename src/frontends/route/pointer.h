@@ -33,13 +33,18 @@ std::vector<Press> stepKeys(const platform::Standing& at, bool forward);
 enum class Gesture { None, Tap, SwipeBack, SwipeOn };
 Gesture gesture(int dx, int dy);
 
-// A date to jump to, as every front end takes it.
+// A date to jump to, as every front end takes it; or, without a date, only
+// a language: the language screen's choice of it, then the main menu.
 struct Jump {
-    std::string date;      // YYYY-MM-DD
+    std::string date;      // YYYY-MM-DD; "" with a language alone
     std::string screen;    // listing (default) .. wells; "" keeps a presentation screen the program stands on
     int view = 0;          // 0: as it stands, else 1 or 2
     int language = 0;      // 0: as it stands (Dutch at the start), else 1..3
 };
+// A language alone, without a day: the main menu in that language.
+inline bool languageAlone(const Jump& j) {
+    return j.date.empty() && j.screen.empty() && j.view == 0 && j.language >= 1 && j.language <= 3;
+}
 // Checks a jump's words; false with a sentence (for --date, ?date=, ...).
 bool checkJump(const Jump& j, std::string& why);
 // The keys of a jump from where the program stands, `days` being the

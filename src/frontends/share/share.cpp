@@ -10,7 +10,9 @@
 #include "export/data_export.h"
 #include "export/data_spread.h"
 #include "frontends/route/route.h"
+#include "platform/keys.h"
 #include "platform/printable.h"
+#include "torvelin.h"
 
 namespace share {
 
@@ -198,6 +200,14 @@ std::string repairedName(const std::string& name) {
 
 // ---- the days on the screen as text --------------------------------------------------------
 
+Separators spreadsheet(char decimal) {
+    Separators sep;
+    sep.decimal = decimal == ',' ? ',' : '.';
+    sep.list = '\t';
+    sep.digitMarkers = true;
+    return sep;
+}
+
 bool writeDays(const platform::Standing& s, const std::string& path, const Separators& sep, bool crlf,
                const std::function<bool(std::string_view)>& sink, std::string& why) {
     if (s.count <= 0) return why = "no days on this screen: choose the listing or a chart", false;
@@ -377,6 +387,44 @@ Description describe(const platform::Standing& s, const std::string& path) {
     for (size_t i = 0; i < parts.size(); ++i) d.text += (i ? ". " : "") + parts[i];
     d.text += ".";
     return d;
+}
+
+// ---- the language screen's story ---------------------------------------------------------------
+
+std::vector<std::string> story(int language) {
+    const int taal = language >= 1 && language <= 3 ? language : 2;
+    std::vector<std::string> paragraphs;
+    for (int i = 1; i <= 16; ++i) {
+        const std::string_view raw = torvelin::ATEKST[taal][i];
+        // A paragraph starts with an indented line.
+        const bool starts = i == 1 || raw.substr(0, 5) == "     ";
+        std::string line;
+        for (const unsigned char c : trimmed(raw)) {
+            const char32_t u = platform::cp437Char(c);
+            if (u < 0x80) {
+                line += static_cast<char>(u);
+            } else if (u < 0x800) {
+                line += static_cast<char>(0xC0 | (u >> 6));
+                line += static_cast<char>(0x80 | (u & 0x3F));
+            } else {
+                line += static_cast<char>(0xE0 | (u >> 12));
+                line += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                line += static_cast<char>(0x80 | (u & 0x3F));
+            }
+        }
+        if (starts || paragraphs.empty()) {
+            paragraphs.push_back(line);
+            continue;
+        }
+        std::string& p = paragraphs.back();
+        // "toevoer-" and "kraan": a word broken at the line's end.
+        if (p.size() > 1 && p.back() == '-' && p[p.size() - 2] != ' ' && !line.empty() && line[0] >= 'a' && line[0] <= 'z')
+            p.pop_back();
+        else
+            p += ' ';
+        p += line;
+    }
+    return paragraphs;
 }
 
 // ---- the picture's name ----------------------------------------------------------------------

@@ -26,6 +26,7 @@ namespace share {
 // How the days are written: the numbers' decimal point and the separator
 // between cells, by default the CSV's ('.' and ','); a cell that holds the
 // separator or a quote is quoted. A front end hands its user's locale here.
+// With `digitMarkers` a drain's markers are 1 and 0, not true and false.
 struct Separators {
     char decimal = '.';
     char list = ',';
@@ -33,6 +34,11 @@ struct Separators {
     // spreadsheet in Dutch or German takes as text (the copy on Windows).
     bool digitMarkers = false;
 };
+// The days as a spreadsheet of the user's locale takes them pasted: numbers
+// with its decimal sign `decimal` ('.' or ','; anything else counts as '.'),
+// cells between tabs (a paste splits cells at tabs in every spreadsheet,
+// whatever the locale's list separator), markers 1 and 0.
+Separators spreadsheet(char decimal);
 
 // Writes torvelin-data csv's header and its rows of the records on the
 // screen `s` stands on, of the observation file at `path`, into `sink`; lines
@@ -73,6 +79,14 @@ struct Description {
     std::string lang;    // "nl", "en" or "de"
 };
 Description describe(const platform::Standing& s, const std::string& path);
+
+// ---- the language screen's story ------------------------------------------------------
+
+// The account of how the measuring well was run that the language screen
+// shows, as text in `language` (1 Dutch, 2 English, 3 German; another
+// number gives English): its paragraphs in UTF-8, the screen's lines joined
+// and a word broken at a line's end made whole.
+std::vector<std::string> story(int language);
 
 // ---- the picture's name --------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Writes torvelin.html: the whole viewer in one file that runs when opened
-from disk or sent by e-mail. The page, its style and script, the program
+from disk or sent by e-mail. The page, its style and scripts, the program
 with its WebAssembly and the sample record are inlined; what only makes
 sense on a server (the manifest, the service worker, the redirect to this
 file) is left out.
@@ -58,8 +58,9 @@ def main():
     swap('<link rel="stylesheet" href="page.css">', "<style>\n" + read("page.css") + "</style>")
     start = html.index('<script id="fromdisk">')
     html = html[:start] + html[html.index("</script>", start) + len("</script>\n"):]
-    # The sample before the page's script, which reads it at once.
-    swap("<script>\n'use strict';", script("window.TORVELIN_SAMPLE = '%s';" % sample) + "\n<script>\n'use strict';")
+    # The sample before the page's runner, which reads it at once.
+    swap('<script src="runner.js"></script>', script("window.TORVELIN_SAMPLE = '%s';" % sample) + "\n" +
+         script(read("runner.js")))
     swap('<script src="page.js" defer></script>', script(read("page.js")))
     swap('<script src="torvelin.js" async></script>', script(program))
     write(a.out, html)

@@ -69,13 +69,36 @@
   // A pad shown on request (?pad=1), say for a pen on a desktop.
   if (new URLSearchParams(location.search).get('pad') === '1') body.classList.add('pad');
 
+  // ---- the controls folded into one Menu button (a phone held sideways) ----
+  const menubtn = document.getElementById('menubtn');
+  const bar = document.getElementById('bar');
+  function folded() { return getComputedStyle(menubtn).display !== 'none'; }
+  function openMenu(open) {
+    body.classList.toggle('menuopen', open);
+    menubtn.setAttribute('aria-expanded', String(open));
+  }
+  menubtn.addEventListener('click', function () {
+    const open = !body.classList.contains('menuopen');
+    openMenu(open);
+    if (open) document.getElementById('file-label').scrollIntoView({ block: 'nearest' });
+  });
+  bar.addEventListener('keydown', function (e) {
+    if (e.key === 'Escape' && folded() && body.classList.contains('menuopen')) {
+      openMenu(false);
+      menubtn.focus();
+    }
+  });
+  // A day to go to shows on the picture: the menu closes when the day works.
+  page.closeMenu = function () { if (folded()) openMenu(false); };
+
   // ---- leaving the picture by keyboard -------------------------------------
   // Every key is the program's while the picture has the focus, Tab too;
   // Ctrl+. (which types nothing there) moves on to the controls.
   canvas.addEventListener('keydown', function (e) {
     if (e.ctrlKey && !e.altKey && (e.key === '.' || e.code === 'Period')) {
       e.preventDefault();
-      document.getElementById('file').focus();
+      if (folded() && !body.classList.contains('menuopen')) menubtn.focus();
+      else document.getElementById('file').focus();
     }
   });
 
@@ -140,18 +163,43 @@
 
   // ---- words of the page in the chosen language ------------------------------
   // Each text stands in its three languages, Dutch, English and German, by the
-  // program's language number.
+  // program's language number; `taps` is the introduction where the pointer is
+  // a finger, `viewer` the picture's name, `beep` what the end of the record's
+  // beep says.
   const PAGE_WORDS = {
     1: { lang: 'nl', intro: 'Het dagelijkse register van een lysimeterstation, als lijst en als grafiek.',
          howto: 'Pijltoetsen verplaatsen de gele markering, <kbd>Enter</kbd> kiest.',
-         leave: 'Zolang het beeld de toetsen heeft, is ook <kbd>Tab</kbd> van de viewer; <kbd>Ctrl</kbd>+<kbd>.</kbd> verlaat het.' },
+         taps: 'Tik op een taal, een menuregel of een vak van de balk om het te kiezen; veeg opzij voor 23 dagen; twee vingers zoomen.',
+         leave: 'Zolang het beeld de toetsen heeft, is ook <kbd>Tab</kbd> van de viewer; <kbd>Ctrl</kbd>+<kbd>.</kbd> verlaat het.',
+         viewer: 'Zelvantor-viewer',
+         beep: 'Piep: het einde van de gegevens, de periode schuift niet verder.' },
     2: { lang: 'en', intro: 'The daily record of a lysimeter station, listed and charted.',
          howto: 'Arrow keys move the yellow highlight, <kbd>Enter</kbd> chooses.',
-         leave: "While the picture has the keys, <kbd>Tab</kbd> too is the viewer's; <kbd>Ctrl</kbd>+<kbd>.</kbd> leaves it." },
+         taps: 'Tap a language, a menu entry or a cell of the bar to choose it; swipe sideways for 23 days; two fingers zoom.',
+         leave: "While the picture has the keys, <kbd>Tab</kbd> too is the viewer's; <kbd>Ctrl</kbd>+<kbd>.</kbd> leaves it.",
+         viewer: 'Zelvantor viewer',
+         beep: 'Beep: the end of the record, the period goes no further.' },
     3: { lang: 'de', intro: 'Das tägliche Register einer Lysimeterstation, als Liste und als Grafik.',
          howto: 'Pfeiltasten bewegen die gelbe Markierung, <kbd>Enter</kbd> wählt.',
-         leave: 'Solange das Bild die Tasten hat, gehört auch <kbd>Tab</kbd> dem Betrachter; <kbd>Strg</kbd>+<kbd>.</kbd> verlässt es.' },
+         taps: 'Tippen Sie auf eine Sprache, einen Menüeintrag oder ein Feld der Leiste, um es zu wählen; seitlich wischen blättert 23 Tage; zwei Finger zoomen.',
+         leave: 'Solange das Bild die Tasten hat, gehört auch <kbd>Tab</kbd> dem Betrachter; <kbd>Strg</kbd>+<kbd>.</kbd> verlässt es.',
+         viewer: 'Zelvantor-Betrachter',
+         beep: 'Piep: das Ende der Daten, der Zeitraum geht nicht weiter.' },
   };
+  // A phone or a tablet: its words speak of taps, not of keys.
+  const touchFirst = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+  const intro = document.getElementById('intro');
+  let introLanguage = 2;
+  function pageWords(language) {
+    const w = PAGE_WORDS[language];
+    introLanguage = language;
+    intro.lang = w.lang;
+    intro.querySelector('.what').textContent = w.intro;
+    const howto = document.getElementById('howto');
+    if (touchFirst) howto.textContent = w.taps; else howto.innerHTML = w.howto;
+    document.getElementById('leave').innerHTML = w.leave;
+  }
+  if (touchFirst) pageWords(2);
 
   // ---- a damaged file, named before the first frame ---------------------------
   const warning = document.getElementById('warning');
@@ -191,15 +239,34 @@
   });
 
   const live = document.getElementById('live');
-  const intro = document.getElementById('intro');
-  let introLanguage = 2;
+  const dateField = document.getElementById('date');
+  let beepsSaid = 0;
+  // The language screen's story, in its three languages, from the program.
+  const story = document.getElementById('story');
+  function tellStory() {
+    if (story.childNodes.length || !Module._web_story) return;
+    for (const language of [1, 2, 3]) {
+      const text = Module.UTF8ToString(Module._web_story(language));
+      for (const paragraph of text.split('\n')) {
+        const p = document.createElement('p');
+        p.lang = PAGE_WORDS[language].lang;
+        p.textContent = paragraph;
+        story.appendChild(p);
+      }
+    }
+  }
   function frameShown() {
     const st = standing();
     if (!st || st.place === 'none') return;
     const d = json('_web_describe');
     if (!d) return;
-    const text = (warnPending ? warnPending + ' ' : '') + d.text;
-    if (live.textContent !== text) {
+    tellStory();
+    // The end of the record's beep, said before the frame's words.
+    const beeps = Number(body.dataset.beeps || 0);
+    const beeped = beeps > beepsSaid ? PAGE_WORDS[st.language] || PAGE_WORDS[2] : null;
+    beepsSaid = beeps;
+    const text = (warnPending ? warnPending + ' ' : '') + (beeped ? beeped.beep + ' ' : '') + d.text;
+    if (live.textContent !== text || beeped) {
       live.textContent = '';
       if (warnPending) {
         const w = document.createElement('span');
@@ -207,19 +274,21 @@
         w.textContent = warnPending + ' ';
         live.appendChild(w);
       }
-      live.appendChild(document.createTextNode(d.text));
+      live.appendChild(document.createTextNode((beeped ? beeped.beep + ' ' : '') + d.text));
       live.lang = d.lang;
     }
     warnPending = '';
-    canvas.setAttribute('aria-label', 'Zelvantor viewer: ' + d.screen);
     // Once chosen on the language screen, the page's words follow the language.
-    if (st.place !== 'language' && st.language !== introLanguage && PAGE_WORDS[st.language]) {
-      introLanguage = st.language;
-      const w = PAGE_WORDS[st.language];
-      intro.lang = w.lang;
-      intro.querySelector('.what').textContent = w.intro;
-      document.getElementById('howto').innerHTML = w.howto;
-      document.getElementById('leave').innerHTML = w.leave;
+    if (st.place !== 'language' && st.language !== introLanguage && PAGE_WORDS[st.language]) pageWords(st.language);
+    // The picture named in the page's language; on the language screen its
+    // story is the picture's description too.
+    const w = PAGE_WORDS[introLanguage];
+    canvas.setAttribute('aria-label', w.viewer + ': ' + Module.UTF8ToString(Module._web_screen_name(introLanguage)));
+    canvas.lang = w.lang;
+    canvas.setAttribute('aria-describedby', st.place === 'language' ? 'leave live story' : 'leave live');
+    // The Go to field shows the day the picture shows (but not while it is typed in).
+    if (st.count > 0 && st.dated && document.activeElement !== dateField) {
+      dateField.value = st.date.slice(0, 4) + '-' + st.date.slice(4, 6) + '-' + st.date.slice(6, 8);
     }
     renderTable();
   }
@@ -256,8 +325,17 @@
   };
 
   // Copy: the days on the screen as torvelin-data csv gives them, with its
-  // header, tab-separated (a spreadsheet takes it as columns).
-  function daysText() { return call('_web_days', ['.', '\t']) || ''; }
+  // header, for a spreadsheet of the browser's locale: the program writes
+  // them with the locale's decimal sign, cells between tabs and the markers
+  // as 1 and 0; the page only asks the browser for the sign.
+  function decimalSign() {
+    try {
+      const locale = (navigator.languages && navigator.languages[0]) || navigator.language || undefined;
+      const part = new Intl.NumberFormat(locale).formatToParts(1.5).find(function (p) { return p.type === 'decimal'; });
+      return part ? part.value : '.';
+    } catch (e) { return '.'; }
+  }
+  function daysText() { return call('_web_days', [decimalSign()]) || ''; }
   page.daysText = daysText;
   const note = document.getElementById('note');
   function say(text) {
@@ -267,7 +345,8 @@
     const text = daysText();
     if (!text) { say('No days on the screen to copy: choose the listing or a chart.'); return; }
     const n = text.split('\n').length - 2;
-    const done = function () { say('Copied ' + n + ' days with a header, tab-separated.'); };
+    const decimal = decimalSign() === ',' ? 'decimal commas' : 'decimal points';
+    const done = function () { say('Copied ' + n + ' days with a header, between tabs, with ' + decimal + '.'); };
     if (navigator.clipboard && navigator.clipboard.writeText) {
       navigator.clipboard.writeText(text).then(done, function () { fallbackCopy(text) ? done() : say('The browser did not allow copying.'); });
     } else if (fallbackCopy(text)) {

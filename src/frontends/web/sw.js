@@ -7,7 +7,7 @@ const CACHE = 'torvelin-' + VERSION;
 // What the page needs to run: the sample gzipped (browsers that cannot unpack
 // it fetch the plain one, which is then kept like any other file), not
 // torvelin.html, which is for taking away.
-const FILES = ['./', 'index.html', 'page.css', 'page.js', 'torvelin.js', 'torvelin.wasm', 'TORVELIN.VSs.gz',
+const FILES = ['./', 'index.html', 'page.css', 'runner.js', 'page.js', 'torvelin.js', 'torvelin.wasm', 'TORVELIN.VSs.gz',
                'manifest.webmanifest', 'favicon.png', 'icon-192.png', 'icon-512.png'];
 
 // The files come from the server, past the browser's HTTP cache: a server

@@ -1,6 +1,6 @@
 // torvelin in a web page: the program compiled to WebAssembly, its window a
 // canvas. Waiting for a key yields to the browser (Asyncify): the page runs
-// on, and a keydown wakes the program again. The page (index.html) starts a
+// on, and a keydown wakes the program again. The page (runner.js) starts a
 // run with web_run, hands keys to web_key and asks a run to stop with
 // web_stop; the program reaches the page through the Module.torvelin* hooks.
 #include <emscripten.h>

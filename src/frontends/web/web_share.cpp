@@ -22,7 +22,7 @@ const char* placeName(platform::Place p) {
     return *name ? name : "none";
 }
 
-// The one character of a separator the page hands over ("" keeps `fallback`).
+// The one character the page hands over ("" keeps `fallback`).
 char separator(const char* text, char fallback) { return text && *text ? *text : fallback; }
 
 }  // namespace
@@ -67,14 +67,35 @@ EMSCRIPTEN_KEEPALIVE const char* web_table() {
 }
 
 // The days on the screen as torvelin-data csv gives them, with its header,
-// numbers with `decimal` and cells separated by `list`, lines ended by LF;
-// "" when the screen shows none.
-EMSCRIPTEN_KEEPALIVE const char* web_days(const char* decimal, const char* list) {
+// for a spreadsheet of the user's locale: numbers with `decimal` (the
+// browser's decimal sign), cells between tabs, markers 1 and 0, lines ended
+// by LF; "" when the screen shows none.
+EMSCRIPTEN_KEEPALIVE const char* web_days(const char* decimal) {
     static std::string text;
     std::string why;
-    const share::Separators sep{separator(decimal, '.'), separator(list, ',')};
-    text = share::daysText(platform::standing(), UNTLYSI0::NAAM(), sep, false, why);
+    text = share::daysText(platform::standing(), UNTLYSI0::NAAM(), share::spreadsheet(separator(decimal, '.')), false,
+                           why);
     return text.c_str();
+}
+
+// The language screen's story in `language` (1 Dutch, 2 English, 3
+// German): its paragraphs, one a line.
+EMSCRIPTEN_KEEPALIVE const char* web_story(int language) {
+    static std::string text;
+    text.clear();
+    for (const std::string& p : share::story(language)) text += (text.empty() ? "" : "\n") + p;
+    return text.c_str();
+}
+
+// The name of the screen shown, in `language` (1 Dutch, 2 English, 3
+// German): the page names the picture in its own language.
+EMSCRIPTEN_KEEPALIVE const char* web_screen_name(int language) {
+    static std::string name;
+    platform::Standing s = platform::standing();
+    s.language = language;
+    s.count = 0;  // the name only, no days
+    name = share::describe(s, "").screen;
+    return name.c_str();
 }
 
 // torvelin-snap's name of the frame shown.

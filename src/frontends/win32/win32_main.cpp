@@ -359,17 +359,11 @@ private:
         if (!clip(CF_DIB, dib.data(), dib.size())) tell("The picture could not be put on the clipboard.");
     }
 
-    // How a spreadsheet of the user's language reads pasted numbers: the
-    // decimal of the user's locale settings; cells between tabs, which a
-    // paste splits on whatever the locale's list separator; the drains'
-    // markers as 1 and 0 (a Dutch or German spreadsheet takes "true" as text).
+    // How a spreadsheet of the user's language reads pasted days: the share
+    // layer's rule, with the decimal of the user's locale settings.
     static share::Separators copySeparators() {
-        share::Separators sep{'.', '\t', true};
         const std::wstring decimal = localeText(LOCALE_SDECIMAL);
-        if (decimal.size() == 1 && decimal[0] > L' ' && decimal[0] < 0x7F && decimal[0] != L'"') {
-            sep.decimal = static_cast<char>(decimal[0]);
-        }
-        return sep;
+        return share::spreadsheet(decimal == L"," ? ',' : '.');
     }
 
     // "Copy days as text": torvelin-data csv's header (the units in it) and
