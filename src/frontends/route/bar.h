@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Units/UNTPROGDELEN.h"
@@ -39,6 +40,19 @@ constexpr int32_t FOUR_YEARS = stepOf(ON_4_YEARS);
 // grows with the distance searched, at most a few MB, whatever the file.
 bool barRoute(int32_t from, int fromCell, int32_t target, int32_t top, int endCell, int endExtra,
               std::vector<int>& cells);
+// The same search made once for a start and a target, then asked for routes
+// from several start cells to several end cells (a plan weighs a few):
+// route() gives what barRoute gives for the same words.
+class BarSearch {
+public:
+    BarSearch(int32_t from, int32_t target, int32_t top);
+    ~BarSearch();
+    bool route(int fromCell, int endCell, int endExtra, std::vector<int>& cells) const;
+
+private:
+    struct Search;
+    std::unique_ptr<Search> s_;
+};
 // Where a route from `from` ends (the screens' bounds applied after every step).
 int32_t follow(int32_t from, const std::vector<int>& cells, int32_t top);
 // Arrow presses from cell a to cell b of a row of n options that wraps

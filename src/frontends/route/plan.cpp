@@ -1,6 +1,7 @@
 #include "plan.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace route {
 
@@ -140,11 +141,13 @@ bool plan(const platform::Standing& from, const Target& to, std::vector<Press>& 
         std::vector<int> cells;
     };
     std::vector<Found> found_;
+    std::unique_ptr<BarSearch> search;  // from r to the target, made at the first need
     auto steps = [&](Way& w, int c, int end) {
         auto it = std::find_if(found_.begin(), found_.end(), [&](const Found& f) { return f.from == c && f.end == end; });
         if (it == found_.end()) {
+            if (!search) search = std::make_unique<BarSearch>(r, target, top);
             Found f{c, end, false, {}};
-            f.ok = barRoute(r, c, target, top, end, 1, f.cells);
+            f.ok = search->route(c, end, 1, f.cells);
             found_.push_back(std::move(f));
             it = found_.end() - 1;
         }
