@@ -5,6 +5,7 @@
 
 #include "snap/png.h"
 #include "frontends/route/pointer.h"
+#include "platform/graph.h"
 #include "support.h"
 #include "torvelin.h"
 
@@ -355,6 +356,38 @@ TEST(PointerStrokes, PressMoveReleaseAndWheelToKeys) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(route::types(c.p), c.types);
         EXPECT_EQ(script(route::pointerKeys(c.at, c.p)), c.keys);
+    }
+}
+
+// A planned route's keys, one a wait: what is drawn for a key with a
+// confirming key still behind it is not kept (that key's screen starts
+// afresh); from the last confirming key on, and once nothing is left, it is.
+TEST(TypistUnseen, DrawingBeforeTheLastConfirmingKeyIsNotKept) {
+    using route::Press;
+    const struct {
+        std::vector<Press> keys;
+        const char* kept;  // per key typed, whether a pixel drawn after it stays
+    } cases[] = {
+        {{Press::Right, Press::Enter, Press::Right, Press::Right}, "0111"},
+        {{Press::Enter, Press::Left, Press::Enter, Press::Left}, "0011"},
+        {{Press::Left, Press::Left}, "11"},
+        {{Press::Enter}, "1"},
+    };
+    for (const auto& c : cases) {
+        int16_t driver = 2, mode = 4;
+        WinGraph::InitGraph(driver, mode, "test");  // no display: the surface alone
+        WinGraph::SetFillStyle(WinGraph::SolidFill, WinGraph::Yellow);
+        route::Typist t;
+        const std::vector<Press> keys = c.keys;
+        t.plan([keys](const platform::Standing&) { return keys; });
+        std::string kept;
+        for (int i = 0; t.deliver(); ++i) {
+            WinGraph::Bar(i, 0, i, 0);
+            kept += platform::pixels()[0][static_cast<size_t>(i)] == WinGraph::Yellow ? '1' : '0';
+        }
+        EXPECT_EQ(kept, c.kept);
+        WinGraph::Bar(100, 0, 100, 0);
+        EXPECT_EQ(platform::pixels()[0][100], WinGraph::Yellow) << "kept once nothing is left";
     }
 }
 

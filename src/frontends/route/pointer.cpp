@@ -1,5 +1,6 @@
 #include "pointer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Units/UNTPROGDELEN.h"
@@ -161,9 +162,14 @@ bool Typist::deliver() {
         }
         platform::pushKeys(item.codes);
         inFlight_ = true;
+        // What the program draws for this key is never seen when a
+        // confirming key follows it: that key's screen starts afresh.
+        static const std::vector<uint8_t> ENTER = codes(Press::Enter);
+        platform::setUnseen(std::any_of(queue_.begin(), queue_.end(), [](const Item& i) { return i.codes == ENTER; }));
         return true;
     }
     inFlight_ = false;
+    platform::setUnseen(false);
     return false;
 }
 

@@ -85,12 +85,15 @@ public:
     bool pointer(const Pointer& p);
     // At a wait for a key: types the next key queued and gives true (the
     // front end then returns without showing the frame), or false when
-    // nothing is left.
+    // nothing is left. While a confirming key is still queued behind the
+    // one typed, the program's drawing is not kept (platform::setUnseen):
+    // that key's screen is drawn afresh before the frame shows.
     bool deliver();
     bool busy() const { return !queue_.empty() || inFlight_; }
     void clear() {
         queue_.clear();
         inFlight_ = false;
+        platform::setUnseen(false);
     }
 
 private:
