@@ -1,6 +1,7 @@
 #include "days.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "UNTLYSI0.h"
 
@@ -13,16 +14,58 @@ bool DayFile::open(const std::string& path, std::string& why) {
     return true;
 }
 
+namespace {
+constexpr int64_t BLOCK = 1024;  // records read at a time
+}
+
+bool DayFile::findHeld(const std::vector<long>& days, std::vector<Hit>& hits, bool& all, std::string& why) {
+    using UNTLYSI0::RECLEN;
+    // A real day is held where a date field reads its YYYYMMDD, and in that
+    // form the days asked sort as they do as days.
+    constexpr size_t FIELD = 8;
+    std::vector<std::string> fields;
+    for (const long z : days) {
+        const std::string t = iso(z);
+        if (t.size() != 10 || t[0] == '-') return true;  // no field holds it: the whole pass says so
+        fields.push_back(t.substr(0, 4) + t.substr(5, 2) + t.substr(8, 2));
+    }
+    size_t missing = days.size();
+    std::vector<char> block(static_cast<size_t>(BLOCK * RECLEN));
+    const int64_t n = records();
+    for (int64_t first = 0; first < n && missing > 0; first += BLOCK) {
+        const int64_t count = std::min<int64_t>(BLOCK, n - first);
+        int32_t got = 0;
+        if (!file_.read(static_cast<int32_t>(first), static_cast<int32_t>(count), block.data(), got, why)) return false;
+        for (int64_t i = 0; i < count; ++i) {
+            const std::string_view f(block.data() + i * RECLEN + UNTLYSI0::POSDATUM - 1, FIELD);
+            const auto at = std::lower_bound(fields.begin(), fields.end(), f);
+            if (at == fields.end() || *at != f) continue;
+            Hit& h = hits[static_cast<size_t>(at - fields.begin())];
+            if (h.record < 0) {
+                h.record = static_cast<int32_t>(first + i);
+                --missing;
+            }
+        }
+    }
+    all = missing == 0;
+    return true;
+}
+
 bool DayFile::find(const std::vector<long>& days, std::vector<Hit>& hits, std::string& why) {
     using UNTLYSI0::RECLEN;
     hits.assign(days.size(), Hit{});
     if (days.empty()) return true;
+    // When the file holds every day asked, their fields found are all it
+    // takes; else one pass reads every date for the nearest days held.
+    bool all = false;
+    if (!findHeld(days, hits, all, why)) return false;
+    if (all) return true;
+    hits.assign(days.size(), Hit{});
     // The nearest held days: the latest below the k-th day asked is gathered
     // at the first day asked above it, the earliest above at the last asked
     // below it, and carried along the days asked afterwards.
     std::vector<std::pair<long, int32_t>> below(days.size(), {-1, -1}), above(days.size(), {-1, -1});
     size_t missing = days.size();
-    constexpr int64_t BLOCK = 1024;
     std::vector<char> block(static_cast<size_t>(BLOCK * RECLEN));
     const int64_t n = records();
     for (int64_t first = 0; first < n; first += BLOCK) {

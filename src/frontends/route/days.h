@@ -38,11 +38,17 @@ public:
         long below = 0, above = 0;
         int32_t belowRecord = -1, aboveRecord = -1;
     };
-    // One pass over the file for all `days` (sorted, no repeats): `hits` in
-    // the same order. False, with the reason, when the file cannot be read.
+    // The first record holding each of `days` (sorted, no repeats), and for
+    // a day not held the nearest days held: `hits` in the same order. The
+    // file is read up to the last day found when it holds them all, else
+    // once more, whole. False, with the reason, when it cannot be read.
     bool find(const std::vector<long>& days, std::vector<Hit>& hits, std::string& why);
 
 private:
+    // The first record of each day asked, by its date field alone; `all`
+    // when every one is held (the nearest days are then not looked for).
+    bool findHeld(const std::vector<long>& days, std::vector<Hit>& hits, bool& all, std::string& why);
+
     platform::RecordFile file_;
     std::string path_;
 };
