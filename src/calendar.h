@@ -32,6 +32,13 @@ constexpr void civil(long z, int& y, int& m, int& d) {
     y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
 
+// The days of month m (1..12) of year y.
+constexpr int daysInMonth(int y, int m) {
+    constexpr int DAYS[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+    return m == 2 && leap ? 29 : DAYS[m];
+}
+
 // The day of a record's date field, YYYYMMDD (its 8 characters); false
 // unless they are digits that make a real day.
 inline bool fieldDay(const char* f, long& z) {
@@ -42,11 +49,9 @@ inline bool fieldDay(const char* f, long& z) {
             if (f[i] < '0' || f[i] > '9') return false;
             v[part] = v[part] * 10 + (f[i] - '0');
         }
-    if (v[1] < 1 || v[1] > 12 || v[2] < 1) return false;
+    if (v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > daysInMonth(v[0], v[1])) return false;
     z = dayNumber(v[0], v[1], v[2]);
-    int y, m, d;
-    civil(z, y, m, d);
-    return y == v[0] && m == v[1] && d == v[2];
+    return true;
 }
 
 // A day written YYYY-MM-DD; false unless it is a real day.

@@ -5,6 +5,7 @@
 
 #include "snap/png.h"
 #include "frontends/route/pointer.h"
+#include "platform/graph.h"
 #include "support.h"
 #include "torvelin.h"
 
@@ -84,8 +85,9 @@ private:
             typist_.key(codes);
             break;
         }
-        case Action::Click: typist_.plan([a](const platform::Standing& s) { return route::clickKeys(s, a.x, a.y); }); break;
-        case Action::Wheel: typist_.plan([a](const platform::Standing& s) { return route::stepKeys(s, a.forward); }); break;
+        // Through the one call every front end makes: a press and release where it was clicked, a notch.
+        case Action::Click: typist_.pointer(route::Pointer::stroke(640, 480, a.x, a.y, a.x, a.y)); break;
+        case Action::Wheel: typist_.pointer(route::Pointer::wheel(a.forward ? 1 : -1)); break;
         case Action::Jump: {
             std::vector<route::Press> presses;
             std::string why;
@@ -294,6 +296,99 @@ TEST(PointerGesture, TapsSwipesAndNeither) {
         {100, 60, Gesture::None},       {0, 200, Gesture::None},
     };
     for (const auto& c : cases) EXPECT_EQ(c.g, route::gesture(c.dx, c.dy)) << c.dx << "," << c.dy;
+}
+
+// What a press and release (or the wheel) types where the program stands:
+// the very keys, written out, for taps, swipes and notches in a window at
+// scale 1 and one at scale 2 (1500 x 1100: the picture from (110, 70)).
+TEST(PointerStrokes, PressMoveReleaseAndWheelToKeys) {
+    using platform::Place;
+    using route::Pointer;
+    auto at = [](Place p, int cell) {
+        platform::Standing s;
+        s.place = p;
+        s.cell = cell;
+        return s;
+    };
+    auto stroke = [](int w, int h, int x, int y, int dx, int dy) { return Pointer::stroke(w, h, x, y, x + dx, y + dy); };
+    const struct {
+        const char* what;
+        platform::Standing at;
+        Pointer p;
+        bool types;
+        const char* keys;
+    } cases[] = {
+        {"tap on -1jr from STOP", at(Place::Listing, 6), stroke(640, 480, 128, 450, 2, 2), true, "left left left left enter"},
+        {"tap moved 8 and -8", at(Place::Listing, 6), stroke(640, 480, 128, 450, 8, -8), true, "left left left left enter"},
+        {"tap at scale 2, moved 17 window pixels", at(Place::Listing, 6), stroke(1500, 1100, 366, 970, 17, 17), true,
+         "left left left left enter"},
+        {"moved 18 window pixels at scale 2: neither", at(Place::Listing, 6), stroke(1500, 1100, 366, 970, 18, 0), false, ""},
+        {"tap on +4jr from cell 2", at(Place::Wells, 2), stroke(640, 480, 560, 458, 0, 0), true, "left left enter"},
+        {"swipe left 48, down 23: on", at(Place::Listing, 6), stroke(640, 480, 300, 200, -48, 23), true, "right right enter"},
+        {"swipe left 48, down 24: neither", at(Place::Listing, 6), stroke(640, 480, 300, 200, -48, 24), false, ""},
+        {"swipe right 120: back", at(Place::Balance, 6), stroke(640, 480, 100, 100, 120, -30), true, "left left enter"},
+        {"swipe left 96 window pixels at scale 2: on", at(Place::Operation, 9), stroke(1500, 1100, 800, 500, -96, 0), true,
+         "left enter"},
+        {"swipe right 94 window pixels at scale 2: neither", at(Place::Operation, 9), stroke(1500, 1100, 800, 500, 94, 0),
+         false, ""},
+        {"diagonal: neither", at(Place::Listing, 6), stroke(640, 480, 300, 200, 100, 60), false, ""},
+        {"tap left of the picture", at(Place::Listing, 6), stroke(1500, 1100, 109, 970, 0, 0), false, ""},
+        {"tap on the page, off the bar", at(Place::Listing, 6), stroke(640, 480, 320, 200, 0, 0), true, ""},
+        {"tap on English from Dutch", at(Place::Language, 1), stroke(640, 480, 322, 464, 0, 0), true, "right enter"},
+        {"tap on German from Dutch", at(Place::Language, 1), stroke(640, 480, 400, 460, 0, 0), true, "left enter"},
+        {"tap on menu entry 5 from 1", at(Place::Menu, 1), stroke(640, 480, 300, 190, 0, 0), true, "up up enter"},
+        {"tap on menu entry 3 from 1, at scale 2", at(Place::Menu, 1), stroke(1500, 1100, 710, 390, 1, 1), true,
+         "down down enter"},
+        {"swipe on the menu", at(Place::Menu, 1), stroke(640, 480, 300, 200, -100, 0), true, ""},
+        {"three notches on", at(Place::Wells, 10), Pointer::wheel(3), true, "left left enter enter enter"},
+        {"a notch back", at(Place::Listing, 6), Pointer::wheel(-1), true, "left left enter"},
+        {"a notch back on -23dg", at(Place::Piezometers, 4), Pointer::wheel(-1), true, "enter"},
+        {"two notches on the menu", at(Place::Menu, 2), Pointer::wheel(2), true, ""},
+        {"no notch at all", at(Place::Listing, 6), Pointer::wheel(0), false, ""},
+    };
+    auto script = [](const std::vector<route::Press>& keys) {
+        static const char* const NAMES[] = {"left", "right", "up", "down", "enter"};
+        std::string s;
+        for (const route::Press k : keys) s += (s.empty() ? "" : " ") + std::string(NAMES[static_cast<int>(k)]);
+        return s;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(route::types(c.p), c.types);
+        EXPECT_EQ(script(route::pointerKeys(c.at, c.p)), c.keys);
+    }
+}
+
+// A planned route's keys, one a wait: what is drawn for a key with a
+// confirming key still behind it is not kept (that key's screen starts
+// afresh); from the last confirming key on, and once nothing is left, it is.
+TEST(TypistUnseen, DrawingBeforeTheLastConfirmingKeyIsNotKept) {
+    using route::Press;
+    const struct {
+        std::vector<Press> keys;
+        const char* kept;  // per key typed, whether a pixel drawn after it stays
+    } cases[] = {
+        {{Press::Right, Press::Enter, Press::Right, Press::Right}, "0111"},
+        {{Press::Enter, Press::Left, Press::Enter, Press::Left}, "0011"},
+        {{Press::Left, Press::Left}, "11"},
+        {{Press::Enter}, "1"},
+    };
+    for (const auto& c : cases) {
+        int16_t driver = 2, mode = 4;
+        WinGraph::InitGraph(driver, mode, "test");  // no display: the surface alone
+        WinGraph::SetFillStyle(WinGraph::SolidFill, WinGraph::Yellow);
+        route::Typist t;
+        const std::vector<Press> keys = c.keys;
+        t.plan([keys](const platform::Standing&) { return keys; });
+        std::string kept;
+        for (int i = 0; t.deliver(); ++i) {
+            WinGraph::Bar(i, 0, i, 0);
+            kept += platform::pixels()[0][static_cast<size_t>(i)] == WinGraph::Yellow ? '1' : '0';
+        }
+        EXPECT_EQ(kept, c.kept);
+        WinGraph::Bar(100, 0, 100, 0);
+        EXPECT_EQ(platform::pixels()[0][100], WinGraph::Yellow) << "kept once nothing is left";
+    }
 }
 
 // Where the program stands, after key scripts through every screen.

@@ -42,6 +42,35 @@ TEST_F(Primitives, BarIncludesBothCornersAndDrawsNothingWhenReversed) {
     }
 }
 
+// While drawing is unseen no operation changes a pixel, but the state they
+// and the setters leave is the same: what is drawn afterwards shows it.
+TEST_F(Primitives, UnseenDrawingKeepsThePixelsAndTheState) {
+    SetFillStyle(SolidFill, Red);
+    Bar(0, 0, 9, 9);
+    const Frame before = frame();
+    platform::setUnseen(true);
+    UNTGRAPHICS::GRSCHERM(Yellow, Blue);  // viewport, colours and a clear
+    SetFillStyle(SolidFill, LightGray);
+    SetViewPort(100, 100, 639, 479, true);
+    Bar(0, 0, 50, 50);
+    Line(0, 0, 200, 200);
+    Rectangle(10, 10, 60, 60);
+    OutTextXY(0, 0, "unseen");
+    FloodFill(300, 300, Yellow);
+    EXPECT_TRUE(tv::sameFrame(frame(), before));
+    platform::setUnseen(false);
+    // The clip box and origin set while unseen hold: a bar from (0, 0) starts at (100, 100).
+    Bar(0, 0, 1, 1);
+    EXPECT_EQ(tv::count(frame(), 0, 0, 639, 479, LightGray), 4);
+    EXPECT_TRUE(tv::pixelIs(frame(), 100, 100, LightGray));
+    EXPECT_TRUE(tv::pixelIs(frame(), 5, 5, Red));
+    Line(0, 5, 2, 5);  // in the drawing colour GRSCHERM set
+    EXPECT_EQ(tv::count(frame(), 100, 105, 102, 105, Yellow), 3);
+    ClearViewPort();  // in the background colour GRSCHERM set, within the viewport
+    EXPECT_EQ(tv::count(frame(), 100, 100, 639, 479, Blue), 540 * 380);
+    EXPECT_TRUE(tv::pixelIs(frame(), 5, 5, Red));
+}
+
 TEST_F(Primitives, LineDrawsBothEndPointsAndTheDottedPatternFromTheFirstOne) {
     SetColor(Yellow);
     Line(10, 5, 20, 5);

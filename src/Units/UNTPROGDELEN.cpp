@@ -82,11 +82,6 @@ bool STAP(char CH, int16_t& KK, int16_t NN, int16_t NX) {
     }
 }
 
-int32_t CELSTAP(int16_t K) {
-    static constexpr int32_t STAPPEN[12] = {0, -1461, -365, -91, -23, 0, 0, 0, 23, 91, 365, 1461};
-    return K >= 1 && K <= 11 ? STAPPEN[K] : 0;
-}
-
 void BALKCEL(int16_t K) {
     const VAK V = BALKVAK(K);
     Rectangle(V.X1, V.Y1, V.X2, V.Y2);

@@ -76,8 +76,10 @@ void KEUZELUS(int16_t& KLIST, int16_t& KLMM, const bool& UIT, KIESFN&& KIES) {
 // record is one day, and the steps are counts, not calendar arithmetic: back
 // 4 years (4 x 365 + 1), 1 year, 3 months (13 weeks), 23 days for cells 1 to
 // 4, forward the same for cells 11 to 8; 0 for cells 5, 6 and 7, which every
-// screen gives a meaning of its own.
-int32_t CELSTAP(int16_t K);
+// screen gives a meaning of its own. The one table of the steps: whatever
+// plans with them (the routes of the front ends) takes them from here.
+inline constexpr int32_t STAPPEN[12] = {0, -1461, -365, -91, -23, 0, 0, 0, 23, 91, 365, 1461};
+constexpr int32_t CELSTAP(int16_t K) { return K >= 1 && K <= 11 ? STAPPEN[K] : 0; }
 
 // The help line under the command bar and the language screen's panel.
 extern const std::string_view ANAVIGATIE[4];

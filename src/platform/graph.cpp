@@ -40,6 +40,8 @@ struct State {
     int64_t ox = 0, oy = 0;
     int64_t cx1 = 0, cy1 = 0, cx2 = WIDTH - 1, cy2 = HEIGHT - 1;
 } st;
+// No pixel is drawn while it holds (setUnseen).
+bool unseen = false;
 
 // While a flood fill runs, the pixels it has filled hold FILLING (no colour
 // index comes near it) unless the fill colour is the border colour; its work
@@ -210,11 +212,14 @@ void drawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
 
 const Pixels& pixels() { return pix; }
 
+void setUnseen(bool u) { unseen = u; }
+
 const uint8_t* fontGlyph(uint8_t ch) { return &FONT[ch * 16]; }
 
 namespace session {
 void resetSurface() {
     st = State{};
+    unseen = false;
     for (auto& row : pix) row.fill(WinGraph::Black);
 }
 }  // namespace session
@@ -264,7 +269,9 @@ void SetViewPort(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool clip) {
     }
 }
 
-void ClearViewPort() { fillBox(st.cx1, st.cy1, st.cx2, st.cy2, st.bk); }
+void ClearViewPort() {
+    if (!unseen) fillBox(st.cx1, st.cy1, st.cx2, st.cy2, st.bk);
+}
 
 void SetColor(uint32_t c) { st.colour = colourIndex(c); }
 void SetBkColor(uint32_t c) { st.bk = colourIndex(c); }
@@ -279,6 +286,7 @@ void SetLineStyle(int style, uint16_t, int) { st.dotted = style == DottedLn; }
 void SetTextStyle(int, int, int size) { st.textScale = size >= 4 ? size / 2 : 1; }
 
 void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (unseen) return;
     drawLine(st.ox + x1, st.oy + y1, st.ox + x2, st.oy + y2);
 }
 
@@ -290,11 +298,12 @@ void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 void Bar(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    if (x2 < x1 || y2 < y1) return;
+    if (unseen || x2 < x1 || y2 < y1) return;
     fillBox(st.ox + x1, st.oy + y1, st.ox + x2, st.oy + y2, st.fillSolid ? st.fill : st.bk);
 }
 
 void FloodFill(int32_t x, int32_t y, uint32_t border) {
+    if (unseen) return;
     const int64_t sx = st.ox + x, sy = st.oy + y;
     const uint8_t b = colourIndex(border);
     const uint8_t c = st.fillSolid ? st.fill : st.bk;
@@ -331,6 +340,7 @@ void FloodFill(int32_t x, int32_t y, uint32_t border) {
 }
 
 void OutTextXY(int32_t x, int32_t y, std::string_view text) {
+    if (unseen) return;
     const int s = st.textScale;
     const uint8_t c = st.colour;
     const uint64_t colour8 = 0x0101010101010101ull * c;

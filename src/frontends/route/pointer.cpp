@@ -1,5 +1,6 @@
 #include "pointer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Units/UNTPROGDELEN.h"
@@ -38,12 +39,6 @@ int optionAt(int n, BoxOf box, int x, int y) {
     return found;
 }
 
-void arrowsTo(std::vector<Press>& keys, int from, int to, int n, Press back, Press on) {
-    const int a = arrows(from, to, n);
-    for (int i = 0; i < a; ++i) keys.push_back(on);
-    for (int i = 0; i > a; --i) keys.push_back(back);
-}
-
 }  // namespace
 
 std::vector<Press> clickKeys(const platform::Standing& at, int x, int y) {
@@ -52,16 +47,16 @@ std::vector<Press> clickKeys(const platform::Standing& at, int x, int y) {
     switch (at.place) {
     case Place::None: return keys;
     case Place::Language:
-        k = optionAt(3, torvelin::TAALVAK, x, y);
-        if (k) arrowsTo(keys, at.cell, k, 3, Press::Left, Press::Right);
+        k = optionAt(LANGUAGES, torvelin::TAALVAK, x, y);
+        if (k) arrowKeys(keys, at.cell, k, LANGUAGES, Press::Left, Press::Right);
         break;
     case Place::Menu:
-        k = optionAt(torvelin::MXKEUS, torvelin::MENUVAK, x, y);
-        if (k) arrowsTo(keys, at.cell, k, torvelin::MXKEUS, Press::Up, Press::Down);
+        k = optionAt(MENU_ENTRIES, torvelin::MENUVAK, x, y);
+        if (k) arrowKeys(keys, at.cell, k, MENU_ENTRIES, Press::Up, Press::Down);
         break;
     default:
-        k = optionAt(11, UNTPROGDELEN::BALKVAK, x, y);
-        if (k) arrowsTo(keys, at.cell, k, 11, Press::Left, Press::Right);
+        k = optionAt(CELLS, UNTPROGDELEN::BALKVAK, x, y);
+        if (k) arrowKeys(keys, at.cell, k, CELLS, Press::Left, Press::Right);
         break;
     }
     if (k) keys.push_back(Press::Enter);
@@ -71,80 +66,72 @@ std::vector<Press> clickKeys(const platform::Standing& at, int x, int y) {
 std::vector<Press> stepKeys(const platform::Standing& at, bool forward) {
     std::vector<Press> keys;
     if (entryOf(at.place) == 0) return keys;
-    arrowsTo(keys, at.cell, forward ? 8 : 4, 11, Press::Left, Press::Right);
+    arrowKeys(keys, at.cell, forward ? ON_23_DAYS : BACK_23_DAYS, CELLS, Press::Left, Press::Right);
     keys.push_back(Press::Enter);
     return keys;
 }
 
 Gesture gesture(int dx, int dy) {
     const int ax = std::abs(dx), ay = std::abs(dy);
-    if (ax <= 8 && ay <= 8) return Gesture::Tap;
-    if (ax >= 48 && ax > 2 * ay) return dx < 0 ? Gesture::SwipeOn : Gesture::SwipeBack;
+    if (ax <= TAP_SLACK && ay <= TAP_SLACK) return Gesture::Tap;
+    if (ax >= SWIPE_LENGTH && ax > SWIPE_SLOPE * ay) return dx < 0 ? Gesture::SwipeOn : Gesture::SwipeBack;
     return Gesture::None;
 }
 
-bool checkJump(const Jump& j, std::string& why) {
-    if (languageAlone(j)) return true;
-    long z;
-    if (!parseIso(j.date, z)) return why = "the date takes a real day as YYYY-MM-DD, not '" + j.date + "'", false;
-    Place p = Place::Listing;
-    if (!j.screen.empty() && !screenByName(j.screen, p))
-        return why = "the screen is listing, operation, balance, piezometers or wells, not '" + j.screen + "'", false;
-    if (j.view != 0 && j.view != 1 && j.view != 2) return why = "the view is 1 or 2", false;
-    if (j.view == 2 && !twoViews(p)) return why = "the " + std::string(screenName(p)) + " chart has one view", false;
-    if (j.language < 0 || j.language > 3) return why = "the language is nl, en or de", false;
-    return true;
-}
+namespace {
 
-bool planJump(const platform::Standing& at, const std::string& path, const Jump& j, std::vector<Press>& keys,
-              std::string& why) {
-    keys.clear();
-    if (!checkJump(j, why)) return false;
-    DayFile days;
-    if (!days.open(path, why)) return false;
-    return planJump(at, days, j, keys, why);
-}
+// What a pointer stands for, before anything is known of where the program stands.
+struct Meaning {
+    enum Kind { Nothing, Click, Steps } kind = Nothing;
+    int x = 0, y = 0;  // Click: the surface point
+    bool forward = false;
+    int steps = 0;  // Steps: how many
+};
 
-bool planJump(const platform::Standing& at, DayFile& days, const Jump& j, std::vector<Press>& keys,
-              std::string& why) {
-    keys.clear();
-    if (!checkJump(j, why)) return false;
-    if (languageAlone(j)) {
-        // The language screen's keys for it, then the main menu.
-        Target menu;
-        menu.place = Place::Menu;
-        menu.language = j.language;
-        return plan(at, menu, keys, why);
+Meaning meaning(const Pointer& p) {
+    Meaning m;
+    if (p.turned) {
+        if (p.notches == 0) return m;
+        m.kind = Meaning::Steps;
+        m.forward = p.notches > 0;
+        m.steps = std::abs(p.notches);
+        return m;
     }
-    long z = 0;
-    parseIso(j.date, z);
-    Target t;
-    t.place = Place::Listing;
-    if (!j.screen.empty()) screenByName(j.screen, t.place);
-    else if (entryOf(at.place)) t.place = at.place;
-    t.view = j.view;
-    t.language = j.language;
-    if (!recordOfDay(days, z, t.record, why)) return false;
-    t.hasRecord = true;
-    if (plan(at, t, keys, why)) return true;
-    if (j.language && at.place != Place::Language && j.language != at.language) return false;
-    // Only in a short file: the nearest record the steps reach, by its day.
-    std::string ignored;
-    std::vector<Press> other;
-    for (int32_t d = 1; d <= at.lastStart; ++d)
-        for (const int32_t r : {t.record - d, t.record + d}) {
-            if (r < 0 || r > at.lastStart) continue;
-            Target near = t;
-            near.record = r;
-            if (!plan(at, near, other, ignored)) continue;
-            long day = 0;
-            why = "the command bar's steps (23 days or more, held within the file's first and last page) never reach " +
-                  j.date + "; the nearest day they reach is " +
-                  (days.dayOf(r, day) ? iso(day) : "record " + std::to_string(r));
-            return false;
-        }
-    why = "the command bar's steps never reach " + j.date;
-    return false;
+    // The movement in surface pixels: the window's scale taken out.
+    const int scale = platform::letterbox(p.width, p.height).scale;
+    const Gesture g = gesture((p.upX - p.downX) / scale, (p.upY - p.downY) / scale);
+    switch (g) {
+    case Gesture::Tap:
+        if (surfacePoint(p.width, p.height, p.downX, p.downY, m.x, m.y)) m.kind = Meaning::Click;
+        break;
+    case Gesture::SwipeOn:
+    case Gesture::SwipeBack:
+        m.kind = Meaning::Steps;
+        m.forward = g == Gesture::SwipeOn;
+        m.steps = 1;
+        break;
+    case Gesture::None: break;
+    }
+    return m;
+}
+
+}  // namespace
+
+bool types(const Pointer& p) { return meaning(p).kind != Meaning::Nothing; }
+
+std::vector<Press> pointerKeys(const platform::Standing& at, const Pointer& p) {
+    const Meaning m = meaning(p);
+    switch (m.kind) {
+    case Meaning::Nothing: return {};
+    case Meaning::Click: return clickKeys(at, m.x, m.y);
+    case Meaning::Steps: break;
+    }
+    // After the first step the highlight stands on the step's cell: each
+    // further step confirms it again.
+    std::vector<Press> keys = stepKeys(at, m.forward);
+    if (!keys.empty())
+        for (int i = 1; i < m.steps; ++i) keys.push_back(Press::Enter);
+    return keys;
 }
 
 void Typist::key(const std::vector<uint8_t>& codes) {
@@ -158,6 +145,12 @@ void Typist::key(const std::vector<uint8_t>& codes) {
 
 void Typist::plan(Resolve resolve) { queue_.push_back({{}, std::move(resolve)}); }
 
+bool Typist::pointer(const Pointer& p) {
+    if (!types(p)) return false;
+    plan([p](const platform::Standing& at) { return pointerKeys(at, p); });
+    return true;
+}
+
 bool Typist::deliver() {
     while (!queue_.empty()) {
         Item item = std::move(queue_.front());
@@ -169,9 +162,14 @@ bool Typist::deliver() {
         }
         platform::pushKeys(item.codes);
         inFlight_ = true;
+        // What the program draws for this key is never seen when a
+        // confirming key follows it: that key's screen starts afresh.
+        static const std::vector<uint8_t> ENTER = codes(Press::Enter);
+        platform::setUnseen(std::any_of(queue_.begin(), queue_.end(), [](const Item& i) { return i.codes == ENTER; }));
         return true;
     }
     inFlight_ = false;
+    platform::setUnseen(false);
     return false;
 }
 

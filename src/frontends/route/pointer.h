@@ -1,7 +1,7 @@
-// A mouse, a finger and a date, turned into the keys a keyboard user would
+// A mouse, a pen or a finger, turned into the keys a keyboard user would
 // type, and typed one key a wait through one queue (Typist) with the keys
-// the user types: a planned route shows only its last frame, and a key typed
-// meanwhile waits its turn behind it.
+// the user types and the keys planned for a date (plan.h): a planned route
+// shows only its last frame, and a key typed meanwhile waits its turn behind it.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "route.h"
+#include "plan.h"
 
 namespace route {
 
@@ -28,33 +28,48 @@ std::vector<Press> clickKeys(const platform::Standing& at, int x, int y);
 std::vector<Press> stepKeys(const platform::Standing& at, bool forward);
 
 // What a press and release of the pointer was, from how far it moved (in
-// surface pixels): a tap, a horizontal swipe (the finger going left pages
-// on, as on a book), or nothing.
+// surface pixels): a tap (at most TAP_SLACK either way), a horizontal swipe
+// (at least SWIPE_LENGTH sideways and more than SWIPE_SLOPE times as far as
+// up or down; the finger going left pages on, as on a book), or nothing.
 enum class Gesture { None, Tap, SwipeBack, SwipeOn };
+constexpr int TAP_SLACK = 8, SWIPE_LENGTH = 48, SWIPE_SLOPE = 2;
 Gesture gesture(int dx, int dy);
 
-// A date to jump to, as every front end takes it; or, without a date, only
-// a language: the language screen's choice of it, then the main menu.
-struct Jump {
-    std::string date;      // YYYY-MM-DD; "" with a language alone
-    std::string screen;    // listing (default) .. wells; "" keeps a presentation screen the program stands on
-    int view = 0;          // 0: as it stands, else 1 or 2
-    int language = 0;      // 0: as it stands (Dutch at the start), else 1..3
+// What the pointer (a mouse, a pen or a finger) did, as a front end saw it:
+// pressed at one point and released at another of a client area of width x
+// height pixels in which the surface is letterboxed (the page gives points
+// of the surface itself, 640 x 480); or the wheel turned by `notches`
+// (towards the user, > 0: on in time; away, < 0: back).
+struct Pointer {
+    int width = platform::WIDTH, height = platform::HEIGHT;
+    int downX = 0, downY = 0, upX = 0, upY = 0;
+    bool turned = false;  // the wheel, by `notches`
+    int notches = 0;
+
+    static Pointer stroke(int width, int height, int downX, int downY, int upX, int upY) {
+        Pointer p;
+        p.width = width;
+        p.height = height;
+        p.downX = downX;
+        p.downY = downY;
+        p.upX = upX;
+        p.upY = upY;
+        return p;
+    }
+    static Pointer wheel(int notches) {
+        Pointer p;
+        p.turned = true;
+        p.notches = notches;
+        return p;
+    }
 };
-// A language alone, without a day: the main menu in that language.
-inline bool languageAlone(const Jump& j) {
-    return j.date.empty() && j.screen.empty() && j.view == 0 && j.language >= 1 && j.language <= 3;
-}
-// Checks a jump's words; false with a sentence (for --date, ?date=, ...).
-bool checkJump(const Jump& j, std::string& why);
-// The keys of a jump from where the program stands, `days` being the
-// observation file, open: false, with a sentence that names the nearest day
-// that works, when the file does not hold the day or the steps cannot reach it.
-bool planJump(const platform::Standing& at, DayFile& days, const Jump& j, std::vector<Press>& keys,
-              std::string& why);
-// The same with the file at `path`, opened once for it.
-bool planJump(const platform::Standing& at, const std::string& path, const Jump& j, std::vector<Press>& keys,
-              std::string& why);
+// Whether it types anything at all: a tap on the picture, a sideways swipe
+// or a notch of the wheel (where the program stands decides which keys).
+bool types(const Pointer& p);
+// The keys it types where the program stands: a tap those of a click where
+// it was pressed (clickKeys), a swipe those of a step of 23 days (stepKeys),
+// every notch of the wheel one step of 23 days.
+std::vector<Press> pointerKeys(const platform::Standing& at, const Pointer& p);
 
 class Typist {
 public:
@@ -65,14 +80,20 @@ public:
     void key(const std::vector<uint8_t>& codes);
     // Keys worked out from where the program stands when their turn comes.
     void plan(Resolve resolve);
+    // What the pointer did, its keys (pointerKeys) worked out when their
+    // turn comes; false when it types nothing (types()).
+    bool pointer(const Pointer& p);
     // At a wait for a key: types the next key queued and gives true (the
     // front end then returns without showing the frame), or false when
-    // nothing is left.
+    // nothing is left. While a confirming key is still queued behind the
+    // one typed, the program's drawing is not kept (platform::setUnseen):
+    // that key's screen is drawn afresh before the frame shows.
     bool deliver();
     bool busy() const { return !queue_.empty() || inFlight_; }
     void clear() {
         queue_.clear();
         inFlight_ = false;
+        platform::setUnseen(false);
     }
 
 private:

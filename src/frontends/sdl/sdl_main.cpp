@@ -303,35 +303,14 @@ private:
 
     void push(const platform::KeyPress& p) { typist_.key(platform::keyCodes(p)); }
 
-    // A point of the window on the surface; false outside the picture.
-    bool onSurface(int x, int y, int& sx, int& sy) {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        return route::surfacePoint(w, h, x, y, sx, sy);
-    }
-    int scale() {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        return platform::letterbox(w, h).scale;
-    }
-    void step(bool forward) {
-        typist_.plan([forward](const platform::Standing& s) { return route::stepKeys(s, forward); });
-    }
+    // A notch of the wheel: 23 days on (forward) or back.
+    void step(bool forward) { typist_.pointer(route::Pointer::wheel(forward ? 1 : -1)); }
     void released(int x, int y) {
         if (!pressed_) return;
         pressed_ = false;
-        const int sc = scale();
-        switch (route::gesture((x - downX_) / sc, (y - downY_) / sc)) {
-        case route::Gesture::Tap: {
-            int sx, sy;
-            if (onSurface(downX_, downY_, sx, sy))
-                typist_.plan([sx, sy](const platform::Standing& s) { return route::clickKeys(s, sx, sy); });
-            break;
-        }
-        case route::Gesture::SwipeOn: step(true); break;
-        case route::Gesture::SwipeBack: step(false); break;
-        case route::Gesture::None: break;
-        }
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        typist_.pointer(route::Pointer::stroke(w, h, downX_, downY_, x, y));
     }
     // A file dropped on the window: the viewer starts afresh on it when it
     // can be read (and, damaged, the user goes on), else says why and goes

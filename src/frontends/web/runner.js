@@ -78,11 +78,15 @@
     } catch (e) { /* no sound */ }
   }
 
+  // The program goes on as soon as what woke it (a key, a pointer, a day
+  // asked) has been handled, before the browser does anything else: a
+  // timeout would wait for the browser's next turn, held back by 4 ms or
+  // more within a chain of them, and by a paint under way.
   function wake() {
     const w = Module.torvelinWake;
     if (!w) return;
     Module.torvelinWake = null;
-    setTimeout(w, 0);
+    queueMicrotask(w);
   }
 
   function onEnded(status, how) {

@@ -120,27 +120,11 @@ EMSCRIPTEN_KEEPALIVE int web_key(const char* key, const char* code, int mods, in
 // surface: a tap on a cell chooses it, a sideways swipe steps 23 days. Gives
 // 1 when it typed something (the page then wakes the program).
 EMSCRIPTEN_KEEPALIVE int web_pointer(int downX, int downY, int upX, int upY) {
-    switch (route::gesture(upX - downX, upY - downY)) {
-    case route::Gesture::Tap:
-        if (downX < 0 || downY < 0 || downX >= platform::WIDTH || downY >= platform::HEIGHT) return 0;
-        typist.plan([downX, downY](const platform::Standing& s) { return route::clickKeys(s, downX, downY); });
-        return 1;
-    case route::Gesture::SwipeOn:
-        typist.plan([](const platform::Standing& s) { return route::stepKeys(s, true); });
-        return 1;
-    case route::Gesture::SwipeBack:
-        typist.plan([](const platform::Standing& s) { return route::stepKeys(s, false); });
-        return 1;
-    case route::Gesture::None: return 0;
-    }
-    return 0;
+    return typist.pointer(route::Pointer::stroke(platform::WIDTH, platform::HEIGHT, downX, downY, upX, upY)) ? 1 : 0;
 }
 
 // A notch of the wheel: 23 days on (forward) or back.
-EMSCRIPTEN_KEEPALIVE int web_wheel(int forward) {
-    typist.plan([forward](const platform::Standing& s) { return route::stepKeys(s, forward != 0); });
-    return 1;
-}
+EMSCRIPTEN_KEEPALIVE int web_wheel(int forward) { return typist.pointer(route::Pointer::wheel(forward ? 1 : -1)) ? 1 : 0; }
 
 // A day of the page's date field to go to from where the program stands:
 // "" when its keys are queued (the page then wakes the program), else why it

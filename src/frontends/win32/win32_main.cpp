@@ -245,23 +245,12 @@ private:
         if (!pressed_) return;
         pressed_ = false;
         ReleaseCapture();
-        switch (route::gesture((x - downX_) / scale_, (y - downY_) / scale_)) {
-        case route::Gesture::Tap: {
-            RECT rc{};
-            GetClientRect(hwnd_, &rc);
-            int sx, sy;
-            if (route::surfacePoint(rc.right, rc.bottom, downX_, downY_, sx, sy))
-                typist_.plan([sx, sy](const platform::Standing& s) { return route::clickKeys(s, sx, sy); });
-            break;
-        }
-        case route::Gesture::SwipeOn: step(true); break;
-        case route::Gesture::SwipeBack: step(false); break;
-        case route::Gesture::None: break;
-        }
+        RECT rc{};
+        GetClientRect(hwnd_, &rc);
+        typist_.pointer(route::Pointer::stroke(rc.right, rc.bottom, downX_, downY_, x, y));
     }
-    void step(bool forward) {
-        typist_.plan([forward](const platform::Standing& s) { return route::stepKeys(s, forward); });
-    }
+    // A notch of the wheel: 23 days on (forward) or back.
+    void step(bool forward) { typist_.pointer(route::Pointer::wheel(forward ? 1 : -1)); }
 
     void dropped(HDROP drop) {
         const UINT n = DragQueryFileW(drop, 0, nullptr, 0);
