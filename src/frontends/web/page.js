@@ -420,8 +420,11 @@
       else say('A new version of the viewer is ready: reload the page to use it.');
     });
     window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').then(function () {
+      navigator.serviceWorker.register('sw.js').then(function (reg) {
         body.dataset.offline = 'registered';
+        // Ask for the server's worker now as well: a browser may leave the
+        // check it makes on a navigation for later, and the new build with it.
+        if (updating) reg.update().catch(function () { /* offline: the cache serves */ });
       }, function (e) { body.dataset.offline = 'failed: ' + e.message; });
     });
   }
