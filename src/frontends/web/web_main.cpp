@@ -166,7 +166,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_open(const char* date, int dateBytes, const
     route::Jump j;
     std::vector<route::Press> keys;
     if (!viewercli::readJump(w, viewercli::Naming::Address, jumping, j, why) || !jumping ||
-        !route::planJump(platform::standing(), "TORVELIN.VSs", j, keys, why)) {
+        !route::planJump(platform::standing(), UNTLYSI0::NAAM(), j, keys, why)) {
         // The words are said back as they came, a 0 or a line end in them too.
         why = platform::printable(why);
         return why.c_str();
