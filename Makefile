@@ -24,7 +24,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 120
 DATA ?= data
 
-.PHONY: all deps deps-viewer build configure run python test test-main test-asan test-clang package bench fuzz clean web
+.PHONY: all deps deps-viewer build configure run python tidy test test-main test-asan test-clang package bench fuzz clean web
 
 all: build
 
@@ -80,11 +80,17 @@ bench: build web
 	bench/present.sh $(BUILD)
 	bench/snap_memory.sh $(BUILD)
 
+# The checks of .clang-tidy over the C++ of src/ and tools/ (slow; not part
+# of make test), with the compile commands of a build of its own.
+tidy: deps
+	cmake --preset clang -B build-tidy -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+	run-clang-tidy -quiet -p build-tidy -j$(JOBS) '$(CURDIR)/(src|tools)/.*\.cpp$$'
+
 fuzz:
 	fuzz/run.sh $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) build-fuzz $(WEB_BUILD) $(WEB_CMAKE) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) build-fuzz build-tidy $(WEB_BUILD) $(WEB_CMAKE) $(WINDOWS_BUILD)
 
 # The browser build: emcmake in $(WEB_CMAKE), which assembles the web folder in $(WEB_BUILD).
 # Emscripten's JavaScript optimizer needs Debian's node modules.

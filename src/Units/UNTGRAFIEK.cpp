@@ -12,7 +12,6 @@ using namespace WinGraph;
 using UNTGRAPHICS::AFRONDEN;
 using UNTGRAPHICS::GRKLEUR;
 using UNTLYSI0::RECNR;
-using UNTLYSI0::VELD;
 
 void GRAFIEKSCHERM(int16_t TAAL, GRAFIEKSTAAT S, bool WISSELT, void (*TEKEN)(),
                    void (*BALK)(int16_t, int16_t), void (*KIESFN)(int16_t&, int16_t, int16_t)) {

@@ -268,6 +268,23 @@ private:
         MessageBoxW(hwnd_, wideText(why).c_str(), L"torvelin", MB_OK | MB_ICONWARNING);
     }
 
+    // The system's file dialog owned by the window: FILTER's first entry,
+    // the name typed into `name` (its whole size), starting in `folder` ("":
+    // the system's choice); the strings must outlive the dialog.
+    OPENFILENAMEW fileDialog(const wchar_t* filter, std::wstring& name, const std::wstring& folder,
+                             const wchar_t* title) const {
+        OPENFILENAMEW of{};
+        of.lStructSize = sizeof of;
+        of.hwndOwner = hwnd_;
+        of.lpstrFilter = filter;
+        of.nFilterIndex = 1;
+        of.lpstrFile = name.data();
+        of.nMaxFile = static_cast<DWORD>(name.size());
+        of.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+        of.lpstrTitle = title;
+        return of;
+    }
+
     // "Open…": an observation file chosen in the system's dialog, from the
     // folder of the file shown; the viewer starts afresh on it, as on a
     // dropped file.
@@ -275,15 +292,7 @@ private:
         std::wstring name(MAX_PATH * 4, L'\0');
         const std::wstring folder = folderOf(UNTLYSI0::NAAM());
         static const wchar_t FILTER[] = L"Observation files (*.VSs)\0*.VSs\0All files\0*.*\0";
-        OPENFILENAMEW of{};
-        of.lStructSize = sizeof of;
-        of.hwndOwner = hwnd_;
-        of.lpstrFilter = FILTER;
-        of.nFilterIndex = 1;
-        of.lpstrFile = name.data();
-        of.nMaxFile = static_cast<DWORD>(name.size());
-        of.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-        of.lpstrTitle = L"Open an observation file";
+        OPENFILENAMEW of = fileDialog(FILTER, name, folder, L"Open an observation file");
         of.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
         if (GetOpenFileNameW(&of)) startOn(utf8(name.c_str()));
     }
@@ -383,15 +392,7 @@ private:
         CoTaskMemFree(pictures);
         static const wchar_t FILTER[] = L"PNG picture, 640 \u00d7 480\0*.png\0"
                                         L"PNG picture, 1280 \u00d7 960 (each pixel 2 \u00d7 2)\0*.png\0";
-        OPENFILENAMEW of{};
-        of.lStructSize = sizeof of;
-        of.hwndOwner = hwnd_;
-        of.lpstrFilter = FILTER;
-        of.nFilterIndex = 1;
-        of.lpstrFile = name.data();
-        of.nMaxFile = static_cast<DWORD>(name.size());
-        of.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-        of.lpstrTitle = L"Save picture";
+        OPENFILENAMEW of = fileDialog(FILTER, name, folder, L"Save picture");
         of.lpstrDefExt = L"png";
         of.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
         if (!GetSaveFileNameW(&of)) return;
