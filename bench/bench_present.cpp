@@ -61,8 +61,7 @@ public:
         if (typist_.deliver()) return;
         presenter_.present(platform::pixels());
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        while (SDL_PollEvent(&e)) {}
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0_).count();
         const double cpu = cpuUs() - cpu0_;
         if (step_ == Step::Click) clicks.push_back(us), clickCpu.push_back(cpu);
@@ -168,8 +167,8 @@ int main(int argc, char** argv) {
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
         scale = std::max(1, std::min(usable.w / 640, (usable.h - 32) / 480));
     }
-    SDL_Window* window = SDL_CreateWindow("bench_present", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
-                                          480 * scale, 0);
+    SDL_Window* window =
+        SDL_CreateWindow("bench_present", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale, 0);
     if (!window) return fail("SDL_CreateWindow");
 
     // The conversion alone, into memory of the window's size.
@@ -200,8 +199,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 10; ++i) presenter.present(platform::pixels());
         for (int i = 0; i < frames; ++i) {
             SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-            }
+            while (SDL_PollEvent(&e)) {}
             const auto t0 = Clock::now();
             presenter.present(platform::pixels());
             present.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
@@ -230,12 +228,12 @@ int main(int argc, char** argv) {
         const Figures cc = figures(pointing.clickCpu), jc = figures(pointing.jumpCpu);
         std::printf("  %-40s %9.1f %9.1f %9.1f %11.1f%%\n", "click on a cell to its frame (goal 5 ms)", c.mean,
                     c.median, c.max, 100 * c.median / frame60);
-        std::printf("  %-40s %9.1f %9.1f %9.1f %11.1f%%\n", "  of it the viewer's processor time", cc.mean,
-                    cc.median, cc.max, 100 * cc.median / frame60);
+        std::printf("  %-40s %9.1f %9.1f %9.1f %11.1f%%\n", "  of it the viewer's processor time", cc.mean, cc.median,
+                    cc.max, 100 * cc.median / frame60);
         std::printf("  %-40s %9.1f %9.1f %9.1f %11.1f%%\n", "jump across the record to its frame (10 ms)", j.mean,
                     j.median, j.max, 100 * j.median / frame60);
-        std::printf("  %-40s %9.1f %9.1f %9.1f %11.1f%%\n", "  of it the viewer's processor time", jc.mean,
-                    jc.median, jc.max, 100 * jc.median / frame60);
+        std::printf("  %-40s %9.1f %9.1f %9.1f %11.1f%%\n", "  of it the viewer's processor time", jc.mean, jc.median,
+                    jc.max, 100 * jc.median / frame60);
     }
     SDL_Quit();
     return 0;

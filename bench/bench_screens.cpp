@@ -73,18 +73,32 @@ void passes(benchmark::State& state, PASS&& pass) {
     platform::testing::detach();
 }
 
-void Clear(benchmark::State& s) { passes(s, [] { UNTGRAPHICS::GRSCHERM(LightGray, Blue); }); }
-void Listing(benchmark::State& s) { passes(s, [] { UNTLYSI1::SCHERMLISTING(1); }); }
-void Operation(benchmark::State& s) { passes(s, [] { UNTLYSI2::GRABEDRIJF(1); }); }
-void WaterBalance(benchmark::State& s) { passes(s, [] { UNTLYSI2::GRABAKKEN(1); }); }
-void Piezometers(benchmark::State& s) { passes(s, [] { UNTLYSI3::PEILBUIZENABC(1); }); }
-void DuneWells(benchmark::State& s) { passes(s, [] { UNTLYSI3::PEILW116W194(1); }); }
+void Clear(benchmark::State& s) {
+    passes(s, [] { UNTGRAPHICS::GRSCHERM(LightGray, Blue); });
+}
+void Listing(benchmark::State& s) {
+    passes(s, [] { UNTLYSI1::SCHERMLISTING(1); });
+}
+void Operation(benchmark::State& s) {
+    passes(s, [] { UNTLYSI2::GRABEDRIJF(1); });
+}
+void WaterBalance(benchmark::State& s) {
+    passes(s, [] { UNTLYSI2::GRABAKKEN(1); });
+}
+void Piezometers(benchmark::State& s) {
+    passes(s, [] { UNTLYSI3::PEILBUIZENABC(1); });
+}
+void DuneWells(benchmark::State& s) {
+    passes(s, [] { UNTLYSI3::PEILW116W194(1); });
+}
 
 // Pieces of a chart pass. The command bar whole; the bar's box alone (its
 // outline and the flood fill inside it, on a blue box as after a clear, which
 // the benchmark paints first); the reading of a chart's 96 records.
 void CommandBar(benchmark::State& s) {
-    passes(s, [] { UNTPROGDELEN::TEKENBALK("-4jr  -1jr  -3mnd -23dg L1,L4  STOP L2,L3 +23dg +3mnd +1jr  +4jr ", 1, 6, true); });
+    passes(s, [] {
+        UNTPROGDELEN::TEKENBALK("-4jr  -1jr  -3mnd -23dg L1,L4  STOP L2,L3 +23dg +3mnd +1jr  +4jr ", 1, 6, true);
+    });
 }
 void BarBoxFill(benchmark::State& s) {
     passes(s, [] {
@@ -108,7 +122,8 @@ void StartUp(benchmark::State& state) {
         platform::runProgram(first, torvelin::HOOFDPROGRAMMA, &reason);
         if (reason != platform::HaltReason::Stopped) state.SkipWithError("the program did not reach its first frame");
     }
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(ALLOCS - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(ALLOCS - before) / static_cast<double>(state.iterations()));
 }
 
 // Prints the usual table, and after it every pass as a ratio to the clear.

@@ -35,8 +35,8 @@ void writeObservations() {
         int y, m, d;
         calendar::civil(first + n, y, m, d);
         char rec[UNTLYSI0::RECLEN + 1];
-        std::snprintf(rec, sizeof rec, "ZELV %04d%02d%02d %s %4d %4d9%-70s", y, m, d, CODES[((first + n) % 7 + 7) % 7], n % 97,
-                      n % 41, "");
+        std::snprintf(rec, sizeof rec, "ZELV %04d%02d%02d %s %4d %4d9%-70s", y, m, d, CODES[((first + n) % 7 + 7) % 7],
+                      n % 97, n % 41, "");
         file.append(rec, UNTLYSI0::RECLEN);
     }
     const int fd = open(UNTLYSI0::FILENAAM, O_CREAT | O_TRUNC | O_WRONLY, 0644);

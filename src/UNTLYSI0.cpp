@@ -43,7 +43,6 @@ int32_t BLOKAANTAL = 0;  // complete records in the block
     throw platform::Halt{1, platform::HaltReason::FileError};
 }
 
-
 std::string BESTAND() {
     const std::string& GETOOND = platform::program::observationFileShown();
     if (!GETOOND.empty()) return "observation file " + GETOOND;
@@ -95,10 +94,8 @@ bool TEGROOT(std::string_view R) {
     int64_t MACHT = 0;  // power of ten of the first digit other than 0
     bool GEVONDEN = false;
     for (; I < R.size() && R[I] >= '0' && R[I] <= '9'; ++I) {
-        if (GEVONDEN)
-            ++MACHT;
-        else if (R[I] != '0')
-            GEVONDEN = true;
+        if (GEVONDEN) ++MACHT;
+        else if (R[I] != '0') GEVONDEN = true;
     }
     if (!GEVONDEN && I < R.size() && R[I] == '.') {
         MACHT = -1;
@@ -111,7 +108,8 @@ bool TEGROOT(std::string_view R) {
         size_t J = E + 1;
         if (J < R.size() && (R[J] == '+' || R[J] == '-')) MIN = R[J++] == '-';
         // Far beyond any double; the digits count no further.
-        for (; J < R.size() && R[J] >= '0' && R[J] <= '9'; ++J) EXP = EXP < 1'000'000'000'000 ? EXP * 10 + (R[J] - '0') : EXP;
+        for (; J < R.size() && R[J] >= '0' && R[J] <= '9'; ++J)
+            EXP = EXP < 1'000'000'000'000 ? EXP * 10 + (R[J] - '0') : EXP;
     }
     return MACHT + (MIN ? -EXP : EXP) >= 0;
 }
@@ -142,10 +140,9 @@ void OPENEN() {
             // Say what to do about it, too.
             const std::string ANDERS = NAAM() == FILENAAM ? platform::otherLetterCase(FILENAAM) : std::string();
             if (!ANDERS.empty())
-                WAAROM += "; this folder holds " + ANDERS + ", which differs only in letter case: rename it to " +
-                          FILENAAM;
-            else if (NAAM() == FILENAAM)
-                WAAROM += ADVIES();
+                WAAROM +=
+                    "; this folder holds " + ANDERS + ", which differs only in letter case: rename it to " + FILENAAM;
+            else if (NAAM() == FILENAAM) WAAROM += ADVIES();
         }
         OPENFOUT(WAAROM);
     }

@@ -21,11 +21,11 @@ constexpr int POSJJ = 8;
 
 // Positions in the record, 1-based.
 constexpr int POSDATUM = platform::RecordFile::DATE_AT;  // jjjjmmdd, 8 characters
-constexpr int POSMAAND = 8;     // yymm, the label of a month line
-constexpr int POSDAG = 12;      // day of the month, "01" for the first
-constexpr int POSWEEKDAG = 15;  // weekday code, "ZO" for Sunday
-constexpr int POSRZEL = 17;     // rainfall, tenths of a millimetre
-constexpr int POSRVLAG = 21;    // rainfall flag
+constexpr int POSMAAND = 8;                              // yymm, the label of a month line
+constexpr int POSDAG = 12;                               // day of the month, "01" for the first
+constexpr int POSWEEKDAG = 15;                           // weekday code, "ZO" for Sunday
+constexpr int POSRZEL = 17;                              // rainfall, tenths of a millimetre
+constexpr int POSRVLAG = 21;                             // rainfall flag
 // Drain of tank k (1..4), hundredths of a millimetre; the operation flag follows it.
 constexpr int POSNN(int k) { return 5 * k + 17; }
 // Piezometer tube in tank k (1..4); "9" after it when it was read.

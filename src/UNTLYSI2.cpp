@@ -69,10 +69,10 @@ void PLATEN() {
 namespace BEDRIJF {
 
 struct : DAGWAARDEN {
-    double DRAIN = 0;   // the lysimeter's drain times 6.3
-    int16_t QQ = 0;     // the drain's flag digit
-    char CP = ' ';      // first marker
-    char CS = ' ';      // second marker
+    double DRAIN = 0;  // the lysimeter's drain times 6.3
+    int16_t QQ = 0;    // the drain's flag digit
+    char CP = ' ';     // first marker
+    char CS = ' ';     // second marker
 } W;
 
 // The markers by flag digit: 1 adds the pumped well (character 27), 4 adds
@@ -138,10 +138,8 @@ void MAAKPLAAT(int16_t POS, int32_t YY) {
             // A value of 150 puts the top of the "o" at YY + 6; a mark that
             // would stand higher is lifted by the 10 pixels between the baselines.
             W.YPB = YY + 6 + AFRONDEN((150 - W.PEILB) * SCHAAL * MMPCM);
-            if (W.YPB >= YY + 6)
-                OutTextXY(W.XX, W.YPB, "o");
-            else
-                OutTextXY(W.XX, W.YPB - 10, "o");
+            if (W.YPB >= YY + 6) OutTextXY(W.XX, W.YPB, "o");
+            else OutTextXY(W.XX, W.YPB - 10, "o");
         }
     });
 }

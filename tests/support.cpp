@@ -95,7 +95,8 @@ namespace {
 class RunGuard {
 public:
     explicit RunGuard(const fs::path& dataDir)
-        : here_(fs::current_path()), errPath_(fs::temp_directory_path() / ("torvelin-err-" + std::to_string(getpid()))) {
+        : here_(fs::current_path()),
+          errPath_(fs::temp_directory_path() / ("torvelin-err-" + std::to_string(getpid()))) {
         fs::current_path(dataDir);  // first: when it throws, nothing else has changed
         std::fflush(stderr);
         saved_ = dup(2);
@@ -158,9 +159,9 @@ Run run(const fs::path& dataDir, std::string_view keys, const std::function<void
 }
 
 const char* colourName(int c) {
-    static const char* const NAMES[16] = {"Black",    "Blue",      "Green",      "Cyan",      "Red",      "Magenta",
-                                          "Brown",    "LightGray", "DarkGray",   "LightBlue", "LightGreen", "LightCyan",
-                                          "LightRed", "LightMagenta", "Yellow", "White"};
+    static const char* const NAMES[16] = {
+        "Black",    "Blue",      "Green",      "Cyan",      "Red",      "Magenta",      "Brown",  "LightGray",
+        "DarkGray", "LightBlue", "LightGreen", "LightCyan", "LightRed", "LightMagenta", "Yellow", "White"};
     return c >= 0 && c < 16 ? NAMES[c] : "?";
 }
 
@@ -199,9 +200,11 @@ namespace {
                 if (px < 0 || px > 639 || py < 0 || py > 479) continue;
                 const bool on = g[r / scale] & (0x80 >> (c / scale));
                 if (on && f.at(px, py) != fg)
-                    return fail(f, px, py, fg, "text \"" + std::string(text) + "\" character " + std::to_string(i) + ": ");
+                    return fail(f, px, py, fg,
+                                "text \"" + std::string(text) + "\" character " + std::to_string(i) + ": ");
                 if (!on && bg >= 0 && f.at(px, py) != bg)
-                    return fail(f, px, py, bg, "text \"" + std::string(text) + "\" character " + std::to_string(i) + ": ");
+                    return fail(f, px, py, bg,
+                                "text \"" + std::string(text) + "\" character " + std::to_string(i) + ": ");
             }
     }
     return ::testing::AssertionSuccess();
@@ -358,24 +361,22 @@ std::vector<std::string> csvColumn(const std::string& csv, const std::string& na
     return v;
 }
 
-bool useLocale(int category, std::initializer_list<const char*> names, const std::string& source,
-               const TempDir& dir, const std::function<bool()>& fits) {
+bool useLocale(int category, std::initializer_list<const char*> names, const std::string& source, const TempDir& dir,
+               const std::function<bool()>& fits) {
     const std::string before = std::setlocale(category, nullptr);
     for (const char* name : names)
         if (std::setlocale(category, name) && fits()) return true;
     const size_t dot = source.find('.');
     const fs::path made = dir / source;
-    const Command c = shell("localedef -i " + source.substr(0, dot) + " -f " + source.substr(dot + 1) + " '" +
-                            made.string() + "'");
+    const Command c =
+        shell("localedef -i " + source.substr(0, dot) + " -f " + source.substr(dot + 1) + " '" + made.string() + "'");
     // glibc looks for locales in LOCPATH first; only while it is set here.
     const char* had = std::getenv("LOCPATH");
     const std::string path = had ? had : "";
     setenv("LOCPATH", dir.path().c_str(), 1);
     const bool set = c.status == 0 && std::setlocale(category, source.c_str()) && fits();
-    if (had)
-        setenv("LOCPATH", path.c_str(), 1);
-    else
-        unsetenv("LOCPATH");
+    if (had) setenv("LOCPATH", path.c_str(), 1);
+    else unsetenv("LOCPATH");
     if (!set) std::setlocale(category, before.c_str());
     return set;
 }

@@ -137,7 +137,7 @@ Command shell(const std::string& commandLine);
 // that the machine has, or to `source` (like "tr_TR.ISO-8859-9") made with
 // localedef from the system's locale sources into `dir`, and accepted by
 // `fits`; false when none can be had (the category is then as it was).
-bool useLocale(int category, std::initializer_list<const char*> names, const std::string& source,
-               const TempDir& dir, const std::function<bool()>& fits);
+bool useLocale(int category, std::initializer_list<const char*> names, const std::string& source, const TempDir& dir,
+               const std::function<bool()>& fits);
 
 }  // namespace tv

@@ -90,7 +90,8 @@ TEST(RecordFile, CountsWholeRecordsAndReadsThemByNumber) {
     EXPECT_EQ(named, 0) << "a name made for no message";
     EXPECT_FALSE(f.read(40, 1, three.data(), got, why));
     EXPECT_EQ(got, 0);
-    EXPECT_EQ(why, "cannot read record 40 of observation file TORVELIN.VSs in DIR: it became shorter while it was read");
+    EXPECT_EQ(why,
+              "cannot read record 40 of observation file TORVELIN.VSs in DIR: it became shorter while it was read");
     EXPECT_EQ(named, 1);
 }
 

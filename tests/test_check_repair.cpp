@@ -40,11 +40,11 @@ size_t lines(const std::string& s) { return static_cast<size_t>(std::count(s.beg
 TEST(CheckFormats, JsonLinesAndCsvCarryEveryColumnOfEachFinding) {
     tv::TempDir dir;
     auto recs = dryDays(4);
-    recs[0].num(17, 4, 447);                   // 44.7 mm of rain: above the chart's 40 mm
-    recs[1].at(15, "DI");                      // a Tuesday's code on a Monday
-    recs[2].at(POSNN(3), "=\xE9,\"");          // formula-like, Latin-1 and CSV specials
-    recs[3].num(77, 4, 399).at(81, "9");       // W116 below +400 cm NAP
-    recs[3].at(90, "\x01");                    // a control byte among the Q columns
+    recs[0].num(17, 4, 447);              // 44.7 mm of rain: above the chart's 40 mm
+    recs[1].at(15, "DI");                 // a Tuesday's code on a Monday
+    recs[2].at(POSNN(3), "=\xE9,\"");     // formula-like, Latin-1 and CSV specials
+    recs[3].num(77, 4, 399).at(81, "9");  // W116 below +400 cm NAP
+    recs[3].at(90, "\x01");               // a control byte among the Q columns
     tv::writeObservations(dir.path(), recs);
     const std::string file = (dir / "TORVELIN.VSs").string();
 
@@ -69,8 +69,8 @@ for r, t in zip(rows, table):
         a = '' if r[k] is None else str(r[k])
         if a != t[k]: print('csv differs:', k, repr(a), repr(t[k]))
 )");
-    const tv::Command py = tv::shell("/usr/bin/python3 " + (dir / "read.py").string() + " " + (dir / "c.jsonl").string() +
-                                     " " + (dir / "c.csv").string());
+    const tv::Command py = tv::shell("/usr/bin/python3 " + (dir / "read.py").string() + " " +
+                                     (dir / "c.jsonl").string() + " " + (dir / "c.csv").string());
     ASSERT_EQ(py.status, 0) << py.err;
     EXPECT_EQ(py.out,
               "scale|0|1941-06-01|16|17|20|Rzel| 447|44.7|mm #  # True\n"
@@ -88,7 +88,8 @@ for r, t in zip(rows, table):
     EXPECT_NE(jsonl.find("\"message\":\"rainfall 44.7 mm lies above the chart's scale, which ends at 40 mm\""),
               std::string::npos)
         << jsonl;
-    EXPECT_NE(jsonl.find("\"field\":\"Q\",\"raw\":\"\\u0001\""), std::string::npos) << "control bytes escaped:\n" << jsonl;
+    EXPECT_NE(jsonl.find("\"field\":\"Q\",\"raw\":\"\\u0001\""), std::string::npos) << "control bytes escaped:\n"
+                                                                                    << jsonl;
 }
 
 // A field's own bytes may hold "; ": the message keeps them, and the
@@ -106,15 +107,18 @@ TEST(CheckFormats, SemicolonsInAFieldStayInItsMessage) {
                          "number\",\"consequence\":\"the screens show it as 0\","),
               std::string::npos)
         << j.out;
-    EXPECT_NE(j.out.find("\"message\":\"\\\"; \\\" is not a weekday code (MA DI WO DO VR ZA ZO)\",\"consequence\":\"\","),
-              std::string::npos)
+    EXPECT_NE(
+        j.out.find("\"message\":\"\\\"; \\\" is not a weekday code (MA DI WO DO VR ZA ZO)\",\"consequence\":\"\","),
+        std::string::npos)
         << j.out;
     const tv::Command c = tv::shell(tool("check --format csv " + file));
-    EXPECT_NE(c.out.find(",\"rainfall \"\"a; b\"\" is not a number\",the screens show it as 0,"), std::string::npos) << c.out;
+    EXPECT_NE(c.out.find(",\"rainfall \"\"a; b\"\" is not a number\",the screens show it as 0,"), std::string::npos)
+        << c.out;
     const tv::Command t = tv::shell(tool("check " + file));
-    EXPECT_NE(t.out.find("number   record 0 (1941-06-01) pos 17-20: rainfall \"a; b\" is not a number; the screens show "
-                         "it as 0\n"),
-              std::string::npos)
+    EXPECT_NE(
+        t.out.find("number   record 0 (1941-06-01) pos 17-20: rainfall \"a; b\" is not a number; the screens show "
+                   "it as 0\n"),
+        std::string::npos)
         << t.out;
 }
 
@@ -126,10 +130,13 @@ TEST(CheckFormats, JsonEscapesC1ControlsAndLineSeparators) {
     tv::TempDir dir;
     auto recs = dryDays(2);
     recs[0].at(POSNN(1), "\x85\x9B\x80\x9F");  // NEL, CSI: not a number
-    recs[1].at(POSNN(2), "\xE9\x1B\x7F ");      // e acute, ESC, DEL
+    recs[1].at(POSNN(2), "\xE9\x1B\x7F ");     // e acute, ESC, DEL
     tv::writeObservations(dir.path(), recs);
     // A file name of valid UTF-8 with a C1 control and a line separator in it.
-    const std::string name = "a\xC2\x85" "b\xE2\x80\xA8" "c.VSs";
+    const std::string name =
+        "a\xC2\x85"
+        "b\xE2\x80\xA8"
+        "c.VSs";
     tv::fs::rename(dir / "TORVELIN.VSs", dir / name);
     const tv::Command j =
         tv::shell("cd " + dir.path().string() + " && " + tool("check --format json '" + name + "' > c.jsonl") + "; " +
@@ -149,8 +156,9 @@ for f in sys.argv[1:]:
 )");
     const tv::Command py = tv::shell("cd " + dir.path().string() + " && /usr/bin/python3 read.py c.jsonl m.json");
     ASSERT_EQ(py.status, 0) << py.err;
-    EXPECT_EQ(py.out, "4 4 True\n'\\x85\\x9b\\x80\\x9f'\n'\u00e9\\x1b\\x7f '\n" + std::to_string(lines(slurp(dir / "m.json"))) +
-                          " " + std::to_string(lines(slurp(dir / "m.json"))) + " \n'a\\x85b\\u2028c.VSs'\n");
+    EXPECT_EQ(py.out, "4 4 True\n'\\x85\\x9b\\x80\\x9f'\n'\u00e9\\x1b\\x7f '\n" +
+                          std::to_string(lines(slurp(dir / "m.json"))) + " " +
+                          std::to_string(lines(slurp(dir / "m.json"))) + " \n'a\\x85b\\u2028c.VSs'\n");
     const std::string jsonl = slurp(dir / "c.jsonl");
     EXPECT_NE(jsonl.find("\"raw\":\"\\u0085\\u009b\\u0080\\u009f\""), std::string::npos) << jsonl;
     EXPECT_NE(slurp(dir / "m.json").find("\"name\": \"a\\u0085b\\u2028c.VSs\""), std::string::npos);
@@ -161,7 +169,10 @@ for f in sys.argv[1:]:
 TEST(Messages, ControlCharactersInNamesAreShownEscaped) {
     tv::TempDir dir;
     auto recs = dryDays(30);
-    const std::string bad = "bad\x1B[31m\x07\n\xC2\x9B" ".VSs", shown = "bad\\x1B[31m\\x07\\x0A\\x9B.VSs";
+    const std::string bad =
+                          "bad\x1B[31m\x07\n\xC2\x9B"
+                          ".VSs",
+                      shown = "bad\\x1B[31m\\x07\\x0A\\x9B.VSs";
     spit(dir / bad, joined(recs, "\n"));
     spit(dir / ("part" + bad), joined(recs) + "ZELV");
     const std::string q = "'" + bad + "'";
@@ -169,15 +180,16 @@ TEST(Messages, ControlCharactersInNamesAreShownEscaped) {
         std::string args;
         std::string err;  // stderr, or stdout where the name stands there
     } cases[] = {
-        {"repair missing" + q + " -o x", "torvelin-data repair: cannot open missingbad\\x1B[31m\\x07\\x0A\\x9B.VSs: "
-                                         "No such file or directory\n"},
+        {"repair missing" + q + " -o x",
+         "torvelin-data repair: cannot open missingbad\\x1B[31m\\x07\\x0A\\x9B.VSs: "
+         "No such file or directory\n"},
         {"repair " + q + " -o " + q, "torvelin-data repair: will not write " + shown + ": it is the observation file " +
                                          shown + " itself (nothing was written)\n"},
         {"check " + q + " | head -1", "run torvelin-data repair " + shown + " -o NEW\n"},
-        {"csv -o /dev/null 'part" + bad + "'", "torvelin-data csv: the last 4 bytes of part" + shown +
-                                                  " are not a whole record and were left out\n"},
-        {"csv " + q + " >> " + q, "torvelin-data csv: will not write to standard output: it is the observation file " +
-                                      shown + " itself\n"},
+        {"csv -o /dev/null 'part" + bad + "'",
+         "torvelin-data csv: the last 4 bytes of part" + shown + " are not a whole record and were left out\n"},
+        {"csv " + q + " >> " + q,
+         "torvelin-data csv: will not write to standard output: it is the observation file " + shown + " itself\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -191,8 +203,8 @@ TEST(Messages, ControlCharactersInNamesAreShownEscaped) {
         EXPECT_EQ(said.find("\xC2\x9B"), std::string::npos) << said;
     }
     // torvelin-snap alike.
-    const tv::Command snap = tv::shell("cd " + dir.path().string() + " && " + TORVELIN_SNAP + " --data missing" + q +
-                                       " --out o --keys ''");
+    const tv::Command snap =
+        tv::shell("cd " + dir.path().string() + " && " + TORVELIN_SNAP + " --data missing" + q + " --out o --keys ''");
     EXPECT_EQ(snap.status, 2);
     EXPECT_EQ(snap.err, "torvelin-snap: --data missing" + shown + ": No such file or directory\n");
 }
@@ -259,7 +271,8 @@ TEST(CheckLayout, LineEndedAndShiftedFilesAreSaidInOneLine) {
 
 TEST(Repair, LineEndedFilesComeBackByteForByte) {
     auto recs = dryDays(40);
-    for (size_t i = 0; i < recs.size(); ++i) recs[i].num(17, 4, static_cast<long>(i * 13 % 90)).num(77, 4, 700).at(81, "9");
+    for (size_t i = 0; i < recs.size(); ++i)
+        recs[i].num(17, 4, static_cast<long>(i * 13 % 90)).num(77, 4, 700).at(81, "9");
     const std::string original = joined(recs);
     std::string stripped, widened;
     for (const auto& r : recs) {
@@ -319,8 +332,9 @@ TEST(Repair, SaysEveryLineItChangedUpToMax) {
     const tv::Command capped = tv::shell(tool("repair --max 1 " + (dir / "in").string() + " -o -"));
     EXPECT_EQ(capped.status, 0);
     EXPECT_TRUE(capped.out == joined(recs)) << "the records on standard output";
-    EXPECT_EQ(capped.err.rfind("  line 2: 41 characters, 55 blank(s) added at the end\n  ... 2 more line(s) changed\n", 0),
-              0u)
+    EXPECT_EQ(
+        capped.err.rfind("  line 2: 41 characters, 55 blank(s) added at the end\n  ... 2 more line(s) changed\n", 0),
+        0u)
         << "the report on standard error: " << capped.err;
 }
 
@@ -399,7 +413,8 @@ TEST(Repair, TotalsOnlyOnceOutIsWritten) {
     spit(dir / "clean", joined(recs));
     for (const char* in : {"lines", "clean"}) {
         SCOPED_TRACE(in);
-        const tv::Command full = tv::shell("cd " + dir.path().string() + " && " + tool(std::string("repair ") + in + " -o /dev/full"));
+        const tv::Command full =
+            tv::shell("cd " + dir.path().string() + " && " + tool(std::string("repair ") + in + " -o /dev/full"));
         EXPECT_EQ(full.status, 2);
         EXPECT_EQ(full.err, "torvelin-data repair: cannot write /dev/full: No space left on device\n");
         EXPECT_EQ(full.out, "");

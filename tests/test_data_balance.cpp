@@ -12,7 +12,6 @@ using UNTLYSI0::POSNN;
 
 std::string tool(const std::string& args) { return std::string(TORVELIN_DATA) + " " + args; }
 
-
 std::vector<std::string> split(const std::string& line, char sep = ',') {
     std::vector<std::string> v(1);
     for (char c : line) {
@@ -21,7 +20,6 @@ std::vector<std::string> split(const std::string& line, char sep = ',') {
     }
     return v;
 }
-
 
 // A decimal text in mm as whole hundredths ("3.34" is 334).
 long hundredths(const std::string& s) {
@@ -35,9 +33,9 @@ long hundredths(const std::string& s) {
 }
 
 struct Day {
-    int n;          // day of the series (0 is 1 June 1941)
-    long value;     // the field, hundredths of a mm; -1 blank
-    char flag;      // ' ' blank
+    int n;               // day of the series (0 is 1 June 1941)
+    long value;          // the field, hundredths of a mm; -1 blank
+    char flag;           // ' ' blank
     std::string spread;  // the spread cell expected
 };
 
@@ -49,25 +47,21 @@ struct Day {
 // recorded and counted on stderr. The sums over every run are the recorded
 // sums to the last digit.
 TEST(DataSpread, RunsOfOneTankSpreadOrLeftAsRecorded) {
-    const std::vector<Day> days = {
-        {0, 700, '4', "7"},                                                  // at the file's start: cut
-        {1, 100, ' ', "1"},
-        {2, 500, '4', "5"},                                                  // a run of one day
-        {3, 100, ' ', "1"},
-        {4, 0, '4', "1.51"}, {5, 301, '4', "1.5"},                           // two days
-        {6, 100, ' ', "1"},
-        {7, 0, '4', "3.34"}, {8, 0, '5', "3.33"}, {9, 1000, '4', "3.33"},    // three: closed, pumped, the water
-        {10, 100, '1', "1"},
-        {11, 0, '4', "0.02"}, {12, 0, '5', "0.02"}, {13, 0, '4', "0.01"}, {14, 0, '7', "0.01"},
-        {15, 7, '6', "0.01"},                                                // five days, 7 hundredths
-        {16, 100, ' ', "1"},
-        {17, 0, '4', "0"},                                                   // the day after is missing from the file
-        {19, 900, '4', "9"},                                                 // and the run after the gap
-        {20, 100, ' ', "1"},
-        {21, 0, '4', "0"}, {22, -1, '9', ""}, {23, 600, '4', "6"},           // crossed by a day without a value
-        {24, 100, ' ', "1"},
-        {25, 0, '4', "0"}, {26, 0, '5', "0"},                                // the file ends before the water
-    };
+    const std::vector<Day> days =
+        {
+            {0, 700, '4', "7"},                                                  // at the file's start: cut
+            {1, 100, ' ', "1"},     {2, 500, '4', "5"},                          // a run of one day
+            {3, 100, ' ', "1"},     {4, 0, '4', "1.51"},  {5, 301, '4', "1.5"},  // two days
+            {6, 100, ' ', "1"},     {7, 0, '4', "3.34"},  {8, 0, '5', "3.33"},
+            {9, 1000, '4', "3.33"},  // three: closed, pumped, the water
+            {10, 100, '1', "1"},    {11, 0, '4', "0.02"}, {12, 0, '5', "0.02"},
+            {13, 0, '4', "0.01"},   {14, 0, '7', "0.01"}, {15, 7, '6', "0.01"},  // five days, 7 hundredths
+            {16, 100, ' ', "1"},    {17, 0, '4', "0"},  // the day after is missing from the file
+            {19, 900, '4', "9"},                        // and the run after the gap
+            {20, 100, ' ', "1"},    {21, 0, '4', "0"},    {22, -1, '9', ""},
+            {23, 600, '4', "6"},                                              // crossed by a day without a value
+            {24, 100, ' ', "1"},    {25, 0, '4', "0"},    {26, 0, '5', "0"},  // the file ends before the water
+        };
     tv::TempDir dir;
     std::vector<tv::Record> recs;
     for (const Day& d : days) {
@@ -93,7 +87,8 @@ TEST(DataSpread, RunsOfOneTankSpreadOrLeftAsRecorded) {
     // The whole runs' sums, in hundredths.
     for (const auto& [from, to] : {std::pair{2, 2}, {4, 5}, {7, 9}, {11, 15}}) {
         long a = 0, b = 0;
-        for (int i = from; i <= to; ++i) a += hundredths(recorded[static_cast<size_t>(i)]), b += hundredths(spread[static_cast<size_t>(i)]);
+        for (int i = from; i <= to; ++i)
+            a += hundredths(recorded[static_cast<size_t>(i)]), b += hundredths(spread[static_cast<size_t>(i)]);
         EXPECT_EQ(a, b) << "the run from row " << from;
     }
     // The other tanks are as recorded; without --dammed spread nothing changes.
@@ -123,7 +118,8 @@ TEST(DataSpread, FourTanksAtOnce) {
     auto recs = tv::dryDays(7, 40);
     for (size_t k = 0; k < 4; ++k)
         for (size_t i = 0; i < recs.size(); ++i)
-            recs[i].num(POSNN(static_cast<int>(k) + 1), 4, tanks[k][i].first)
+            recs[i]
+                .num(POSNN(static_cast<int>(k) + 1), 4, tanks[k][i].first)
                 .at(POSNN(static_cast<int>(k) + 1) + 4, std::string(1, tanks[k][i].second));
     tv::writeObservations(dir.path(), recs);
     const std::string file = (dir / "TORVELIN.VSs").string();
@@ -131,7 +127,8 @@ TEST(DataSpread, FourTanksAtOnce) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     for (size_t k = 0; k < 4; ++k)
-        EXPECT_EQ(tv::csvColumn(r.out, "NN" + std::to_string(k + 1) + " drain spread [mm]"), want[k]) << "tank " << k + 1;
+        EXPECT_EQ(tv::csvColumn(r.out, "NN" + std::to_string(k + 1) + " drain spread [mm]"), want[k])
+            << "tank " << k + 1;
     const tv::Command lg = tv::shell(tool("csv --format long --dammed spread " + file));
     ASSERT_EQ(lg.status, 0) << lg.err;
     std::vector<std::string> nn4;
@@ -185,11 +182,13 @@ TEST(DataSummary, WaterBalanceByPeriodAndTank) {
         std::string options;
         std::string row;  // the row as the CSV holds it
     };
-    const std::string days = "year,from,to,tank,days,present,missing,complete,partial,rain [mm],drain [mm],"
-                             "rain - drain [mm],dammed runs,pumped days";
+    const std::string days =
+        "year,from,to,tank,days,present,missing,complete,partial,rain [mm],drain [mm],"
+        "rain - drain [mm],dammed runs,pumped days";
     const std::vector<Case> cases = {
         {"a partial year", "", "1943,1943-01-01,1943-12-31,NN1,365,2,363,false,true,2.00,1.00,1.00,0,0"},
-        {"a run across the turn of the year", "", "1943,1943-01-01,1943-12-31,NN3,365,2,363,false,true,2.00,1.00,1.00,1,0"},
+        {"a run across the turn of the year", "",
+         "1943,1943-01-01,1943-12-31,NN3,365,2,363,false,true,2.00,1.00,1.00,1,0"},
         {"a leap year: two days missing, one without a drain", "",
          "1944,1944-01-01,1944-12-31,NN1,366,59,307,false,true,59.00,29.50,29.50,1,2"},
         {"the run's second year", "", "1944,1944-01-01,1944-12-31,NN3,366,60,306,false,true,60.00,30.00,30.00,0,0"},
@@ -315,7 +314,8 @@ TEST(DataSummary, ReadingsTablesFollowTheYear) {
               "1942/43   2   .   .   .   .   .   .   .   .   .   .   .\n");
     // By calendar year the same days are one year, January to December.
     const tv::Command c = tv::shell(tool("summary " + file));
-    EXPECT_NE(c.out.find("\nyear Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec\n1942   .   .   2   2   .   .   .   .   .   .   .   .\n"),
+    EXPECT_NE(c.out.find("\nyear Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec\n1942   .   .   2   2   .   .   .   . "
+                         "  .   .   .   .\n"),
               std::string::npos)
         << c.out;
 }

@@ -66,10 +66,10 @@ TEST(DataSite, MalformedFilesRefusedWithTheirReasonAndNothingWritten) {
          "site.station.lat is 90.5, not degrees north (WGS 84, EPSG:4326), -90 to 90"},
         {"RD x outside the Netherlands", "{\"wells\": {\"W116\": {\"x\": -5, \"y\": 400000}}}",
          "site.wells.W116.x is -5, not metres east in RD New (EPSG:28992), 0 to 300000"},
-        {"ground level in cm, as high as no ground in the Netherlands", "{\"wells\": {\"PbB\": {\"ground_level\": 830}}}",
+        {"ground level in cm, as high as no ground in the Netherlands",
+         "{\"wells\": {\"PbB\": {\"ground_level\": 830}}}",
          "site.wells.PbB.ground_level is 830, not metres NAP, -10 to 400"},
-        {"a number beyond a double", "{\"wells\": {\"PbC\": {\"screen_top\": 1e999}}}",
-         "a number out of range: 1e999"},
+        {"a number beyond a double", "{\"wells\": {\"PbC\": {\"screen_top\": 1e999}}}", "a number out of range: 1e999"},
         {"a leading zero", "{\"wells\": {\"PbC\": {\"x\": 0123}}}", "a number with a leading zero"},
         {"x without y", "{\"station\": {\"x\": 103500}}", "site.station: x and y go together"},
         {"lon without lat", "{\"wells\": {\"PbA\": {\"lon\": 4.6}}}", "site.wells.PbA: lat and lon go together"},
@@ -93,11 +93,12 @@ TEST(DataSite, MalformedFilesRefusedWithTheirReasonAndNothingWritten) {
         SCOPED_TRACE(c.what);
         tv::spit(dir / "site.json", c.json);
         tv::spit(dir / "out.csv", "old");
-        const tv::Command r = tv::shell(tool("csv -o " + (dir / "out.csv").string() + " --site " +
-                                             (dir / "site.json").string() + " " + in));
+        const tv::Command r = tv::shell(
+            tool("csv -o " + (dir / "out.csv").string() + " --site " + (dir / "site.json").string() + " " + in));
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("torvelin-data csv: the site file " + (dir / "site.json").string() + ": "), std::string::npos)
+        EXPECT_NE(r.err.find("torvelin-data csv: the site file " + (dir / "site.json").string() + ": "),
+                  std::string::npos)
             << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line";
@@ -108,16 +109,16 @@ TEST(DataSite, MalformedFilesRefusedWithTheirReasonAndNothingWritten) {
     tv::spit(dir / "site.json", "{\"wells\": {\"PbA\": {\"x\": 1}}}");
     for (const std::string cmd : {"xlsx", "netcdf"}) {
         SCOPED_TRACE(cmd);
-        const tv::Command r = tv::shell(tool(cmd + " -o " + (dir / "out.csv").string() + " --site " +
-                                             (dir / "site.json").string() + " " + in));
+        const tv::Command r = tv::shell(
+            tool(cmd + " -o " + (dir / "out.csv").string() + " --site " + (dir / "site.json").string() + " " + in));
         EXPECT_EQ(r.status, 2) << r.err;
         if (r.err.find("without netCDF") == std::string::npos) {
             EXPECT_NE(r.err.find("site.wells.PbA: x and y go together"), std::string::npos) << r.err;
         }
         EXPECT_EQ(slurp(dir / "out.csv"), "old");
     }
-    const tv::Command none = tv::shell(tool("csv -o " + (dir / "out.csv").string() + " --site " +
-                                            (dir / "none.json").string() + " " + in));
+    const tv::Command none =
+        tv::shell(tool("csv -o " + (dir / "out.csv").string() + " --site " + (dir / "none.json").string() + " " + in));
     EXPECT_EQ(none.status, 2);
     EXPECT_NE(none.err.find("cannot open the site file " + (dir / "none.json").string() + ": "), std::string::npos)
         << none.err;
@@ -153,9 +154,9 @@ TEST(DataSite, SidecarGivesTheSiteInTheCsvsUnit) {
         ASSERT_EQ(r.status, 0) << r.err;
         const tv::Command py = tv::shell(read + (dir / "out.csv.json").string());
         ASSERT_EQ(py.status, 0) << py.err;
-        EXPECT_EQ(py.out, "{'name': 'Zelvantor, veld 3', 'x': 103500, 'y': 500250.5}\n['PbA', 'W116']\n" + c.pba + "\n" +
-                              c.w116 + "\nRD New (EPSG:28992), metres | WGS 84 (EPSG:4326), degrees | " + c.levels +
-                              ": ground_level, and the screen's top and bottom as levels, not depths\n");
+        EXPECT_EQ(py.out, "{'name': 'Zelvantor, veld 3', 'x': 103500, 'y': 500250.5}\n['PbA', 'W116']\n" + c.pba +
+                              "\n" + c.w116 + "\nRD New (EPSG:28992), metres | WGS 84 (EPSG:4326), degrees | " +
+                              c.levels + ": ground_level, and the screen's top and bottom as levels, not depths\n");
     }
 }
 
@@ -169,8 +170,9 @@ TEST(DataSite, StationPositionGivenOnce) {
                                     tool("netcdf -o out.nc --site site.json --station-lat 52 --station-lon 4"));
     EXPECT_EQ(r.status, 2);
     if (r.err.find("without netCDF") != std::string::npos) GTEST_SKIP() << r.err;
-    EXPECT_EQ(r.err, "torvelin-data netcdf: the station's position is given twice: by --station-lat/--station-lon "
-                     "and by the site file's station lat and lon (give one) (see torvelin-data netcdf --help)\n");
+    EXPECT_EQ(r.err,
+              "torvelin-data netcdf: the station's position is given twice: by --station-lat/--station-lon "
+              "and by the site file's station lat and lon (give one) (see torvelin-data netcdf --help)\n");
     EXPECT_FALSE(tv::fs::exists(dir / "out.nc"));
 }
 
@@ -185,13 +187,23 @@ TEST(DataText, OneRuleForTextFromOutside) {
     } cases[] = {
         {"Latin-1", "M\xFCnster 1950.VSs", "M\xC3\xBCnster 1950.VSs", "\"M\xC3\xBCnster 1950.VSs\""},
         {"UTF-8 kept", "M\xC3\xBCnster", "M\xC3\xBCnster", "\"M\xC3\xBCnster\""},
-        {"a control byte", "a\x01" "b\x7F", "a\\x01b\\x7F", "\"a\\u0001b\\u007f\""},
+        {"a control byte",
+         "a\x01"
+         "b\x7F",
+         "a\\x01b\\x7F", "\"a\\u0001b\\u007f\""},
         {"a Windows path", "C:\\data\\x.VSs", "C:\\data\\x.VSs", "\"C:\\\\data\\\\x.VSs\""},
         {"an overlong NUL: Latin-1", "\xC0\x80", "\xC3\x80\\x80", "\"\xC3\x80\\u0080\""},
         {"an encoded surrogate: Latin-1", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\\x80", "\"\xC3\xAD\xC2\xA0\\u0080\""},
-        {"beyond U+10FFFF: Latin-1", "\xF4\x90\x80\x80", "\xC3\xB4\\x90\\x80\\x80", "\"\xC3\xB4\\u0090\\u0080\\u0080\""},
-        {"C1 in UTF-8", "a\xC2\x85" "b", "a\\x85b", "\"a\\u0085b\""},
-        {"the line separator", "a\xE2\x80\xA8" "b", "a\\u2028b", "\"a\\u2028b\""},
+        {"beyond U+10FFFF: Latin-1", "\xF4\x90\x80\x80", "\xC3\xB4\\x90\\x80\\x80",
+         "\"\xC3\xB4\\u0090\\u0080\\u0080\""},
+        {"C1 in UTF-8",
+         "a\xC2\x85"
+         "b",
+         "a\\x85b", "\"a\\u0085b\""},
+        {"the line separator",
+         "a\xE2\x80\xA8"
+         "b",
+         "a\\u2028b", "\"a\\u2028b\""},
         {"U+FFFE, no XML character", "\xEF\xBF\xBE", "\\uFFFE", "\"\\ufffe\""},
         {"four bytes kept", "\xF0\x9F\x8C\xA7", "\xF0\x9F\x8C\xA7", "\"\xF0\x9F\x8C\xA7\""},
         {"a quote", "a\"b", "a\"b", "\"a\\\"b\""},

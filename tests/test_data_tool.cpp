@@ -21,7 +21,6 @@ std::string tool(const std::string& args) { return std::string(TORVELIN_DATA) + 
 
 using tv::slurp;
 
-
 std::string countLine(const std::string& kind, long n) {
     char b[64];
     std::snprintf(b, sizeof b, "  %-8s %6ld", kind.c_str(), n);
@@ -82,7 +81,8 @@ TEST(DataCheck, ReportsEachKindOfFaultWithRecordDateAndPositions) {
         {"rain not a number", [](auto& v) { v[1].at(17, "12 3"); }, "", "number",
          "number   record 1 (1941-06-02) pos 17-20: rainfall \"12 3\" is not a number; the screens show it as 0", 1},
         {"drain left-aligned", [](auto& v) { v[2].at(32, "15  "); }, "", "number",
-         "number   record 2 (1941-06-03) pos 32-35: drain of tank 3 \"15  \" is not a number; the screens show it as 0", 1},
+         "number   record 2 (1941-06-03) pos 32-35: drain of tank 3 \"15  \" is not a number; the screens show it as 0",
+         1},
         {"operation flag", [](auto& v) { v[0].at(41, "x"); }, "", "flag",
          "flag     record 0 (1941-06-01) pos 41: operation flag of NN4 \"x\" is neither a digit nor blank", 1},
         {"rainfall flag", [](auto& v) { v[0].at(21, "*"); }, "", "flag",
@@ -110,21 +110,26 @@ TEST(DataCheck, ReportsEachKindOfFaultWithRecordDateAndPositions) {
         {"line break", [](auto& v) { v[1].at(5, "\n"); }, "", "control",
          "control  record 1 (1941-06-02) pos 5: control character \"\\x0A\" in the record", 1},
         {"heavy rain", [](auto& v) { v[0].num(17, 4, 401); }, "", "scale",
-         "scale    record 0 (1941-06-01) pos 17-20: rainfall 40.1 mm lies above the chart's scale, which ends at 40 mm", 0},
+         "scale    record 0 (1941-06-01) pos 17-20: rainfall 40.1 mm lies above the chart's scale, which ends at 40 mm",
+         0},
         {"negative drain", [](auto& v) { v[1].num(27, 4, -5); }, "", "scale",
-         "scale    record 1 (1941-06-02) pos 27-30: drain of tank 2 -0.05 mm lies below the chart's scale, which starts "
+         "scale    record 1 (1941-06-02) pos 27-30: drain of tank 2 -0.05 mm lies below the chart's scale, which "
+         "starts "
          "at 0 mm; no bar is drawn",
          0},
         {"tank piezometer", [](auto& v) { v[1].num(57, 4, 121).at(61, "9"); }, "", "scale",
-         "scale    record 1 (1941-06-02) pos 57-60: piezometer in tank 4 121 lies below the chart's scale, which starts at "
+         "scale    record 1 (1941-06-02) pos 57-60: piezometer in tank 4 121 lies below the chart's scale, which "
+         "starts at "
          "122",
          0},
         {"piezometer A", [](auto& v) { v[2].num(62, 4, 376).num(67, 4, 200).num(72, 4, 200).at(66, "9"); }, "", "scale",
-         "scale    record 2 (1941-06-03) pos 62-65: piezometer A 376 cm NAP lies above the chart's scale, which ends at "
+         "scale    record 2 (1941-06-03) pos 62-65: piezometer A 376 cm NAP lies above the chart's scale, which ends "
+         "at "
          "+375 cm NAP",
          0},
         {"dune well", [](auto& v) { v[3].num(77, 4, 399).at(81, "9"); }, "", "scale",
-         "scale    record 3 (1941-06-04) pos 77-80: dune well W116 399 cm NAP lies below the chart's scale, which starts "
+         "scale    record 3 (1941-06-04) pos 77-80: dune well W116 399 cm NAP lies below the chart's scale, which "
+         "starts "
          "at +400 cm NAP",
          0},
     };
@@ -138,7 +143,8 @@ TEST(DataCheck, ReportsEachKindOfFaultWithRecordDateAndPositions) {
         EXPECT_EQ(r.status, c.status) << r.out << r.err;
         EXPECT_NE(r.out.find(c.line + "\n"), std::string::npos) << r.out;
         for (const char* k : KINDS)
-            EXPECT_NE(r.out.find(countLine(k, std::string(k) == c.kind ? 1 : 0)), std::string::npos) << k << "\n" << r.out;
+            EXPECT_NE(r.out.find(countLine(k, std::string(k) == c.kind ? 1 : 0)), std::string::npos) << k << "\n"
+                                                                                                     << r.out;
         EXPECT_NE(r.out.find(c.status == 1 ? "\n1 fault\n" : "\nclean, 1 note\n"), std::string::npos) << r.out;
     }
 }
@@ -175,58 +181,75 @@ TEST(DataTool, UsageAndUnreadableFilesEndWithStatus2AndOneLine) {
     } cases[] = {
         {"", "torvelin-data: no command given (see torvelin-data --help)\n"},
         {"bogus", "torvelin-data: unknown command 'bogus' (see torvelin-data --help)\n"},
-        {"check --max x", "torvelin-data check: option --max needs a whole number of 0 or more, not 'x' (see "
-                          "torvelin-data check --help)\n"},
+        {"check --max x",
+         "torvelin-data check: option --max needs a whole number of 0 or more, not 'x' (see "
+         "torvelin-data check --help)\n"},
         {"csv --frobnicate", "torvelin-data csv: unknown option '--frobnicate' (see torvelin-data csv --help)\n"},
         {"csv -o", "torvelin-data csv: option -o needs a file name (see torvelin-data csv --help)\n"},
         {"sample extra", "torvelin-data sample: unexpected argument 'extra' (see torvelin-data sample --help)\n"},
-        {"csv --format tidy", "torvelin-data csv: option --format needs wide or long, not 'tidy' (see torvelin-data csv "
-                              "--help)\n"},
+        {"csv --format tidy",
+         "torvelin-data csv: option --format needs wide or long, not 'tidy' (see torvelin-data csv "
+         "--help)\n"},
         {"csv --format", "torvelin-data csv: option --format needs wide or long (see torvelin-data csv --help)\n"},
         {"csv --meta", "torvelin-data csv: option --meta needs a file name (see torvelin-data csv --help)\n"},
-        {"csv --meta m.json --no-meta", "torvelin-data csv: --meta and --no-meta together (see torvelin-data csv "
-                                        "--help)\n"},
+        {"csv --meta m.json --no-meta",
+         "torvelin-data csv: --meta and --no-meta together (see torvelin-data csv "
+         "--help)\n"},
         {"check --crlf", "torvelin-data check: unknown option '--crlf' (see torvelin-data check --help)\n"},
         {"netcdf x.VSs", "torvelin-data netcdf: -o FILE.nc is required (see torvelin-data netcdf --help)\n"},
-        {"netcdf --format long -o x.nc", "torvelin-data netcdf: unknown option '--format' (see torvelin-data netcdf "
-                                         "--help)\n"},
+        {"netcdf --format long -o x.nc",
+         "torvelin-data netcdf: unknown option '--format' (see torvelin-data netcdf "
+         "--help)\n"},
         {"summary a b", "torvelin-data summary: one observation file at a time (see torvelin-data summary --help)\n"},
         // Each option's value as --x VALUE or --x=VALUE; missing at the end of the line.
         {"check --max", "torvelin-data check: option --max needs a number (see torvelin-data check --help)\n"},
-        {"check --max=99999999999999999999", "torvelin-data check: option --max 99999999999999999999 is too large; the "
-                                             "largest is 9223372036854775807 (see torvelin-data check --help)\n"},
-        {"check --format", "torvelin-data check: option --format takes text, json or csv, not '' (see torvelin-data "
-                           "check --help)\n"},
-        {"check --format=xml", "torvelin-data check: option --format takes text, json or csv, not 'xml' (see "
-                               "torvelin-data check --help)\n"},
-        {"summary --format", "torvelin-data summary: option --format takes text, csv or json (see torvelin-data "
-                             "summary --help)\n"},
-        {"summary --format=", "torvelin-data summary: option --format takes text, csv or json, not '' (see "
-                              "torvelin-data summary --help)\n"},
+        {"check --max=99999999999999999999",
+         "torvelin-data check: option --max 99999999999999999999 is too large; the "
+         "largest is 9223372036854775807 (see torvelin-data check --help)\n"},
+        {"check --format",
+         "torvelin-data check: option --format takes text, json or csv, not '' (see torvelin-data "
+         "check --help)\n"},
+        {"check --format=xml",
+         "torvelin-data check: option --format takes text, json or csv, not 'xml' (see "
+         "torvelin-data check --help)\n"},
+        {"summary --format",
+         "torvelin-data summary: option --format takes text, csv or json (see torvelin-data "
+         "summary --help)\n"},
+        {"summary --format=",
+         "torvelin-data summary: option --format takes text, csv or json, not '' (see "
+         "torvelin-data summary --help)\n"},
         {"csv --format=", "torvelin-data csv: option --format needs wide or long (see torvelin-data csv --help)\n"},
         {"csv --output=", "torvelin-data csv: option --output= needs a file name (see torvelin-data csv --help)\n"},
         {"csv -o a --output b", "torvelin-data csv: --output given twice (see torvelin-data csv --help)\n"},
-        {"csv --dammed", "torvelin-data csv: option --dammed takes recorded or spread (see torvelin-data csv --help)\n"},
-        {"csv --dammed=", "torvelin-data csv: option --dammed takes recorded or spread, not '' (see torvelin-data csv "
-                          "--help)\n"},
+        {"csv --dammed",
+         "torvelin-data csv: option --dammed takes recorded or spread (see torvelin-data csv --help)\n"},
+        {"csv --dammed=",
+         "torvelin-data csv: option --dammed takes recorded or spread, not '' (see torvelin-data csv "
+         "--help)\n"},
         {"csv --attr=x", "torvelin-data csv: option --attr takes NAME=VALUE, not 'x' (see torvelin-data csv --help)\n"},
         {"csv --attr a=1 --attr=a=2", "torvelin-data csv: --attr a given twice (see torvelin-data csv --help)\n"},
-        {"netcdf --station-lat", "torvelin-data netcdf: option --station-lat takes degrees north, -90 to 90 (see "
-                                 "torvelin-data netcdf --help)\n"},
-        {"netcdf --station-lon=200", "torvelin-data netcdf: option --station-lon takes degrees east, -180 to 180, not "
-                                     "'200' (see torvelin-data netcdf --help)\n"},
-        {"netcdf --station-lat 1 -o x.nc", "torvelin-data netcdf: --station-lat and --station-lon go together (see "
-                                           "torvelin-data netcdf --help)\n"},
-        {"summary --year-start=13", "torvelin-data summary: option --year-start takes a month, 1 to 12, not '13' (see "
-                                    "torvelin-data summary --help)\n"},
-        {"summary --year calendar --year-start 4", "torvelin-data summary: --year-start is for --year hydrological (a "
-                                                   "calendar year begins in January) (see torvelin-data summary "
-                                                   "--help)\n"},
+        {"netcdf --station-lat",
+         "torvelin-data netcdf: option --station-lat takes degrees north, -90 to 90 (see "
+         "torvelin-data netcdf --help)\n"},
+        {"netcdf --station-lon=200",
+         "torvelin-data netcdf: option --station-lon takes degrees east, -180 to 180, not "
+         "'200' (see torvelin-data netcdf --help)\n"},
+        {"netcdf --station-lat 1 -o x.nc",
+         "torvelin-data netcdf: --station-lat and --station-lon go together (see "
+         "torvelin-data netcdf --help)\n"},
+        {"summary --year-start=13",
+         "torvelin-data summary: option --year-start takes a month, 1 to 12, not '13' (see "
+         "torvelin-data summary --help)\n"},
+        {"summary --year calendar --year-start 4",
+         "torvelin-data summary: --year-start is for --year hydrological (a "
+         "calendar year begins in January) (see torvelin-data summary "
+         "--help)\n"},
         {"summary --by", "torvelin-data summary: option --by takes year or month (see torvelin-data summary --help)\n"},
         {"sample --force=1", "torvelin-data sample: unknown option '--force=1' (see torvelin-data sample --help)\n"},
         {"check -- -x y", "torvelin-data check: one observation file at a time (see torvelin-data check --help)\n"},
-        {"repair x.VSs", "torvelin-data repair: -o OUT is missing (repair never writes over its input) (see "
-                         "torvelin-data repair --help)\n"},
+        {"repair x.VSs",
+         "torvelin-data repair: -o OUT is missing (repair never writes over its input) (see "
+         "torvelin-data repair --help)\n"},
         {"repair -o r.VSs", "torvelin-data repair: the file to repair is missing (see torvelin-data repair --help)\n"},
         {"xlsx x.VSs", "torvelin-data xlsx: -o FILE.xlsx is required (see torvelin-data xlsx --help)\n"},
         {"check " + (dir / "none").string(),
@@ -269,7 +292,8 @@ TEST(DataTool, OptionValuesAfterASpaceOrAnEqualsSign) {
          "year,month,from,to,tank,days,present,missing,complete,partial,rain [mm],drain [mm],rain - drain [mm],dammed "
          "runs,pumped days\n1940/41,6,1941-06-01,1941-06-30,NN1,30,30,0,true,false,"},
         {"check --max 0 --format json", "check --max=0 --format=json", "{\"kind\":\"summary\",\"records\":40,"},
-        {"csv --format long --dammed spread --attr source=x --output -", "csv --format=long --dammed=spread --attr=source=x -o -",
+        {"csv --format long --dammed spread --attr source=x --output -",
+         "csv --format=long --dammed=spread --attr=source=x -o -",
          "date,record,series,value,unit,flag\n1941-06-01,0,rain,0,mm,0\n"},
     };
     for (const auto& c : cases) {
@@ -293,24 +317,32 @@ TEST(DataTool, AnOptionWithAValueIsGivenOnce) {
         std::string args;
         std::string err;
     } cases[] = {
-        {"summary --format csv --format json", "torvelin-data summary: --format given twice (see torvelin-data summary --help)\n"},
-        {"summary --format=csv --format=csv", "torvelin-data summary: --format given twice (see torvelin-data summary --help)\n"},
-        {"summary --by month --by=year", "torvelin-data summary: --by given twice (see torvelin-data summary --help)\n"},
+        {"summary --format csv --format json",
+         "torvelin-data summary: --format given twice (see torvelin-data summary --help)\n"},
+        {"summary --format=csv --format=csv",
+         "torvelin-data summary: --format given twice (see torvelin-data summary --help)\n"},
+        {"summary --by month --by=year",
+         "torvelin-data summary: --by given twice (see torvelin-data summary --help)\n"},
         {"summary --year hydrological --year-start 4 --year-start 10",
          "torvelin-data summary: --year-start given twice (see torvelin-data summary --help)\n"},
-        {"summary --year calendar --year hydrological", "torvelin-data summary: --year given twice (see torvelin-data summary --help)\n"},
+        {"summary --year calendar --year hydrological",
+         "torvelin-data summary: --year given twice (see torvelin-data summary --help)\n"},
         {"check --max 1 --max=2", "torvelin-data check: --max given twice (see torvelin-data check --help)\n"},
-        {"check --format json --format json", "torvelin-data check: --format given twice (see torvelin-data check --help)\n"},
+        {"check --format json --format json",
+         "torvelin-data check: --format given twice (see torvelin-data check --help)\n"},
         {"csv --format long --format wide", "torvelin-data csv: --format given twice (see torvelin-data csv --help)\n"},
-        {"csv --dammed spread --dammed recorded", "torvelin-data csv: --dammed given twice (see torvelin-data csv --help)\n"},
+        {"csv --dammed spread --dammed recorded",
+         "torvelin-data csv: --dammed given twice (see torvelin-data csv --help)\n"},
         {"csv --meta a.json --meta=b.json", "torvelin-data csv: --meta given twice (see torvelin-data csv --help)\n"},
         {"csv -o a.csv -o b.csv", "torvelin-data csv: -o given twice (see torvelin-data csv --help)\n"},
         {"netcdf -o a.nc --station-lat 52 --station-lon 4 --station-lat=53",
          "torvelin-data netcdf: --station-lat given twice (see torvelin-data netcdf --help)\n"},
         {"netcdf -o a.nc --station-lon 4 --station-lon 5 --station-lat 52",
          "torvelin-data netcdf: --station-lon given twice (see torvelin-data netcdf --help)\n"},
-        {"repair TORVELIN.VSs -o a.VSs --max 1 --max 2", "torvelin-data repair: --max given twice (see torvelin-data repair --help)\n"},
-        {"sample -o a.VSs --output b.VSs", "torvelin-data sample: --output given twice (see torvelin-data sample --help)\n"},
+        {"repair TORVELIN.VSs -o a.VSs --max 1 --max 2",
+         "torvelin-data repair: --max given twice (see torvelin-data repair --help)\n"},
+        {"sample -o a.VSs --output b.VSs",
+         "torvelin-data sample: --output given twice (see torvelin-data sample --help)\n"},
     };
     const std::string input = slurp(dir / "TORVELIN.VSs");
     for (const auto& c : cases) {
@@ -341,18 +373,18 @@ TEST(DataCsv, ThreeDaysWhole) {
         .at(21, "5")
         .num(22, 4, 1000)
         .at(26, "1")
-        .at(27, "    9")                     // missing drain, blank: empty
+        .at(27, "    9")  // missing drain, blank: empty
         .num(32, 4, 120)
-        .at(36, "9")                         // missing drain with a value: empty all the same
+        .at(36, "9")  // missing drain with a value: empty all the same
         .num(42, 4, 127)
         .at(46, "9")
-        .num(47, 4, 130)                     // not flagged: empty
+        .num(47, 4, 130)  // not flagged: empty
         .num(62, 4, 150)
         .at(66, "9")
-        .num(67, 4, 140)                     // B goes with the "9" at 66
+        .num(67, 4, 140)  // B goes with the "9" at 66
         .num(77, 4, 600)
         .at(81, "9")
-        .num(82, 4, 500)                     // not flagged: empty
+        .num(82, 4, 500)  // not flagged: empty
         .at(87, "   12")
         .at(92, " 1,2 ");
     recs[1].at(17, "1 2 ").at(92, "\xE9");  // not a number: empty; byte E9 is an e with an accent
@@ -371,11 +403,15 @@ TEST(DataCsv, ThreeDaysWhole) {
               "Pb1 [reading],Pb2 [reading],Pb3 [reading],Pb4 [reading],PbA [cm NAP],"
               "PbB [cm NAP],PbC [cm NAP],W116 [cm NAP],W194 [cm NAP],Q 87-91 [as recorded],Q 92-96 [as recorded]\n"
               "0,1941-06-01,ZO,1.5,5,10,1,true,false,false,false,,9,false,false,false,true,,9,false,false,false,true,"
-              "0," + ordinary + ",127,,,,150,140,,600,,12,\"1,2\"\n"
-              "1,1941-06-02,MA,,0,0," + ordinary + ",0," + ordinary + ",0," + ordinary + ",0," + ordinary +
-              ",,,,,,,,,,,\xC3\xA9\n"
-              "2,1941-06-03,DI,0,0,0," + ordinary + ",0," + ordinary + ",0," + ordinary +
-              ",0.05,4,false,true,false,false,,,,160,,,,,1000,,\n");
+              "0," +
+                  ordinary +
+                  ",127,,,,150,140,,600,,12,\"1,2\"\n"
+                  "1,1941-06-02,MA,,0,0," +
+                  ordinary + ",0," + ordinary + ",0," + ordinary + ",0," + ordinary +
+                  ",,,,,,,,,,,\xC3\xA9\n"
+                  "2,1941-06-03,DI,0,0,0," +
+                  ordinary + ",0," + ordinary + ",0," + ordinary +
+                  ",0.05,4,false,true,false,false,,,,160,,,,,1000,,\n");
     EXPECT_EQ(r.err,
               "torvelin-data csv: the last 4 bytes of " + (dir / "TORVELIN.VSs").string() +
                   " are not a whole record and were left out\n"
@@ -455,10 +491,10 @@ namespace {
 // The cells of one CSV line (RFC 4180: quoted cells may hold commas and doubled quotes).
 struct CellCase {
     const char* what;
-    int pos;            // where the text goes in the record
+    int pos;  // where the text goes in the record
     std::string text;
     std::string column;  // its heading
-    std::string cell;   // as the CSV must hold it, unquoted
+    std::string cell;    // as the CSV must hold it, unquoted
 };
 
 // Each case in a record of its own; the CSV's row of that record, cell
@@ -552,14 +588,18 @@ TEST(DataCsv, LevelUnitNamedWhereverTheLevelsAre) {
         const std::string in = (dir / "TORVELIN.VSs").string();
         const tv::Command r = tv::shell(tool("csv --format long --level-unit " + unit + " " + in));
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.out.find("\n1941-06-02,1,W116," + std::string(unit == "m" ? "5.98" : "598") + "," + unit + " NAP,\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            r.out.find("\n1941-06-02,1,W116," + std::string(unit == "m" ? "5.98" : "598") + "," + unit + " NAP,\n"),
+            std::string::npos)
             << r.out;
-        const tv::Command w = tv::shell(tool("csv -o " + (dir / "w.csv").string() + " --level-unit " + unit + " " + in));
+        const tv::Command w =
+            tv::shell(tool("csv -o " + (dir / "w.csv").string() + " --level-unit " + unit + " " + in));
         ASSERT_EQ(w.status, 0) << w.err;
         const tv::Command py = tv::shell(
-            "/usr/bin/python3 -c 'import json,sys; c={x[\"name\"]: x for x in json.load(open(sys.argv[1]))[\"columns\"]}; "
-            "a=c[\"W116 [" + unit + " NAP]\"]; print(a[\"unit\"], a[\"raw_unit\"], a[\"vertical_datum\"], a[\"epsg\"])' " +
+            "/usr/bin/python3 -c 'import json,sys; c={x[\"name\"]: x for x in "
+            "json.load(open(sys.argv[1]))[\"columns\"]}; "
+            "a=c[\"W116 [" +
+            unit + " NAP]\"]; print(a[\"unit\"], a[\"raw_unit\"], a[\"vertical_datum\"], a[\"epsg\"])' " +
             (dir / "w.csv.json").string());
         EXPECT_EQ(py.out, unit + " cm NAP EPSG:5709\n") << py.err;
     }
@@ -640,25 +680,38 @@ TEST(DataCsv, DatesInTheirPlaceAndMissingDays) {
         {"not a day", {dateText(0), dateText(1), "19421350", dateText(3)}, {d0, d1, "", d3}, 1, emptied(1)},
         {"a day repeated", {dateText(0), dateText(1), dateText(1), dateText(3)}, {d0, d1, "", d3}, 1, emptied(1)},
         {"a day going back", {dateText(0), dateText(1), dateText(2), dateText(0)}, {d0, d1, d2, ""}, 1, emptied(1)},
-        {"a lone jump is a slip of the pen", {dateText(0), "19410701", dateText(2), dateText(3)}, {d0, "", d2, d3}, 1,
+        {"a lone jump is a slip of the pen",
+         {dateText(0), "19410701", dateText(2), dateText(3)},
+         {d0, "", d2, d3},
+         1,
          emptied(1)},
-        {"two bad dates, and the count goes on", {dateText(0), "xxxxxxxx", "        ", dateText(3)}, {d0, "", "", d3}, 1,
+        {"two bad dates, and the count goes on",
+         {dateText(0), "xxxxxxxx", "        ", dateText(3)},
+         {d0, "", "", d3},
+         1,
          emptied(2)},
         {"the first date wrong", {"19410605", dateText(1), dateText(2)}, {"", d1, d2}, 1, emptied(1)},
-        {"a file that starts later", {dateText(100), dateText(101), dateText(102)},
-         {"1941-09-09", "1941-09-10", "1941-09-11"}, 0, ""},
-        {"days missing", {dateText(0), dateText(1), dateText(5), dateText(6)}, {d0, d1, "1941-06-06", "1941-06-07"}, 1,
+        {"a file that starts later",
+         {dateText(100), dateText(101), dateText(102)},
+         {"1941-09-09", "1941-09-10", "1941-09-11"},
+         0,
+         ""},
+        {"days missing",
+         {dateText(0), dateText(1), dateText(5), dateText(6)},
+         {d0, d1, "1941-06-06", "1941-06-07"},
+         1,
          FAULTS_HEAD + "3 day(s) missing from the file in 1 gap(s): 1941-06-03..1941-06-05 before record 2 "
                        "(torvelin-data check lists them)\n"},
-        {"a day missing before the last record", {dateText(0), dateText(1), dateText(2), dateText(4)},
-         {d0, d1, d2, "1941-06-05"}, 1,
+        {"a day missing before the last record",
+         {dateText(0), dateText(1), dateText(2), dateText(4)},
+         {d0, d1, d2, "1941-06-05"},
+         1,
          FAULTS_HEAD + "1 day(s) missing from the file in 1 gap(s): 1941-06-04 before record 3 (torvelin-data check "
                        "lists them)\n"},
         {"four gaps, the first three named",
          {dateText(0), dateText(2), dateText(3), dateText(5), dateText(6), dateText(8), dateText(9), dateText(11),
           dateText(12)},
-         {d0, "1941-06-03", d3, "1941-06-06", "1941-06-07", "1941-06-09", "1941-06-10", "1941-06-12",
-          "1941-06-13"},
+         {d0, "1941-06-03", d3, "1941-06-06", "1941-06-07", "1941-06-09", "1941-06-10", "1941-06-12", "1941-06-13"},
          1,
          FAULTS_HEAD + "4 day(s) missing from the file in 4 gap(s): 1941-06-02 before record 1, 1941-06-05 before "
                        "record 3, 1941-06-08 before record 5, ... (torvelin-data check lists them)\n"},
@@ -687,12 +740,10 @@ TEST(DataCsv, OperationFlagsDecoded) {
         char flag;
         const char* cells;  // drain, flag, pumped, dammed, supplemented, missing
     } cases[] = {
-        {' ', "0,0,false,false,false,false"}, {'0', "0,0,false,false,false,false"},
-        {'1', "0,1,true,false,false,false"},  {'2', "0,2,false,false,false,false"},
-        {'3', "0,3,true,false,false,false"},  {'4', "0,4,false,true,false,false"},
-        {'5', "0,5,true,true,false,false"},   {'6', "0,6,false,true,false,false"},
-        {'7', "0,7,true,true,false,false"},   {'8', "0,8,false,false,true,false"},
-        {'9', ",9,false,false,false,true"},   {'x', "0,,,,,"},
+        {' ', "0,0,false,false,false,false"}, {'0', "0,0,false,false,false,false"}, {'1', "0,1,true,false,false,false"},
+        {'2', "0,2,false,false,false,false"}, {'3', "0,3,true,false,false,false"},  {'4', "0,4,false,true,false,false"},
+        {'5', "0,5,true,true,false,false"},   {'6', "0,6,false,true,false,false"},  {'7', "0,7,true,true,false,false"},
+        {'8', "0,8,false,false,true,false"},  {'9', ",9,false,false,false,true"},   {'x', "0,,,,,"},
     };
     tv::TempDir dir;
     auto recs = tv::dryDays(static_cast<int>(std::size(cases)));
@@ -700,11 +751,13 @@ TEST(DataCsv, OperationFlagsDecoded) {
     tv::writeObservations(dir.path(), recs);
     const tv::Command r = tv::shell(tool("csv " + (dir / "TORVELIN.VSs").string()));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, FAULTS_HEAD + "1 fault(s) written as empty cells: 0 date(s) not a day or not in their place, 0 "
-                                   "field(s) not numbers, 1 flag(s) neither a digit nor blank (torvelin-data check "
-                                   "lists them)\n");
+    EXPECT_EQ(r.err, FAULTS_HEAD +
+                         "1 fault(s) written as empty cells: 0 date(s) not a day or not in their place, 0 "
+                         "field(s) not numbers, 1 flag(s) neither a digit nor blank (torvelin-data check "
+                         "lists them)\n");
     std::vector<std::vector<std::string>> got;
-    for (const char* name : {"NN3 drain [mm]", "NN3 flag", "NN3 pumped", "NN3 dammed", "NN3 supplemented", "NN3 missing"})
+    for (const char* name :
+         {"NN3 drain [mm]", "NN3 flag", "NN3 pumped", "NN3 dammed", "NN3 supplemented", "NN3 missing"})
         got.push_back(tv::csvColumn(r.out, name));
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(std::string("flag '") + cases[i].flag + "'");
@@ -719,8 +772,19 @@ TEST(DataCsv, OperationFlagsDecoded) {
 TEST(DataCsv, LongFormatWhole) {
     tv::TempDir dir;
     auto recs = tv::dryDays(2);
-    recs[0].num(17, 4, 15).at(26, "4").at(32, "    9").num(42, 4, 127).at(46, "9").num(62, 4, 150).num(67, 4, 140)
-        .num(72, 4, 130).at(66, "9").num(82, 4, 500).at(86, "9").num(77, 4, 600);  // W116 not flagged: no row
+    recs[0]
+        .num(17, 4, 15)
+        .at(26, "4")
+        .at(32, "    9")
+        .num(42, 4, 127)
+        .at(46, "9")
+        .num(62, 4, 150)
+        .num(67, 4, 140)
+        .num(72, 4, 130)
+        .at(66, "9")
+        .num(82, 4, 500)
+        .at(86, "9")
+        .num(77, 4, 600);  // W116 not flagged: no row
     recs[1].at(6, "19411350").at(31, "x").at(17, "1 2 ");
     tv::writeObservations(dir.path(), recs);
     const tv::Command r = tv::shell(tool("csv --format long " + (dir / "TORVELIN.VSs").string()));
@@ -742,9 +806,10 @@ TEST(DataCsv, LongFormatWhole) {
               ",1,NN2,0,mm,\n"
               ",1,NN3,0,mm,0\n"
               ",1,NN4,0,mm,0\n");
-    EXPECT_EQ(r.err, FAULTS_HEAD + "3 fault(s) written as empty cells: 1 date(s) not a day or not in their place, 1 "
-                                   "field(s) not numbers, 1 flag(s) neither a digit nor blank (torvelin-data check "
-                                   "lists them)\n");
+    EXPECT_EQ(r.err, FAULTS_HEAD +
+                         "3 fault(s) written as empty cells: 1 date(s) not a day or not in their place, 1 "
+                         "field(s) not numbers, 1 flag(s) neither a digit nor blank (torvelin-data check "
+                         "lists them)\n");
 }
 
 TEST(DataCsv, LineEndsLfUnlessCrlf) {
@@ -797,7 +862,8 @@ TEST(DataCsv, SidecarDescribesTheColumnsAndTheSource) {
         "print(s[\"name\"] == sys.argv[2], s[\"sha256\"], s[\"size\"], s[\"records\"], s[\"first_date\"], "
         "s[\"last_date\"]); "
         "print(\",\".join(x[\"name\"] for x in d[\"columns\"])); "
-        "print(f[\"dates\"], f[\"not_numbers\"], f[\"flags\"], f[\"missing_days\"], f[\"gaps\"], f[\"partial_bytes\"]); "
+        "print(f[\"dates\"], f[\"not_numbers\"], f[\"flags\"], f[\"missing_days\"], f[\"gaps\"], "
+        "f[\"partial_bytes\"]); "
         "a=c[\"PbA [cm NAP]\"]; print(a[\"unit\"], a[\"vertical_datum\"], a[\"epsg\"], a[\"raw_unit\"]); "
         "print(c[\"rain [mm]\"][\"unit\"], c[\"rain [mm]\"][\"raw_unit\"], c[\"NN1 drain [mm]\"][\"raw_unit\"]); "
         "print(c[\"NN4 flag\"][\"flag_meanings\"][\"4\"], c[\"NN4 flag\"][\"flag_meanings\"][\"9\"], "
@@ -827,14 +893,16 @@ TEST(DataSha256, KnownAnswersAndBlockEdges) {
     EXPECT_EQ(hash("abc", 1), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(hash("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", 5),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-    EXPECT_EQ(hash(std::string(1000000, 'a'), 4096), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    EXPECT_EQ(hash(std::string(1000000, 'a'), 4096),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
     tv::TempDir dir;
     std::string s;
     for (size_t n = 0; n <= 130; ++n) {
         SCOPED_TRACE(n);
         std::ofstream(dir / "x", std::ios::binary) << s;
         const std::string want = tv::shell("sha256sum < " + (dir / "x").string()).out.substr(0, 64);
-        for (size_t piece : {size_t{1}, size_t{7}, size_t{63}, size_t{64}, size_t{200}}) EXPECT_EQ(hash(s, piece), want);
+        for (size_t piece : {size_t{1}, size_t{7}, size_t{63}, size_t{64}, size_t{200}})
+            EXPECT_EQ(hash(s, piece), want);
         s += static_cast<char>('a' + n * 37 % 251);
     }
 }

@@ -29,8 +29,8 @@ std::string sheetRows(int n) {
         s += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" + std::to_string(r - 2) +
              "</v></c><c r=\"B" + std::to_string(r) + "\" s=\"2\"><v>" + std::to_string(15128 + r) + "</v></c>";
         for (char col = 'C'; col <= 'Z'; ++col)
-            s += std::string("<c r=\"") + col + std::to_string(r) + "\"><v>" + std::to_string(rng() % 4000 / 100.0).substr(0, 5) +
-                 "</v></c>";
+            s += std::string("<c r=\"") + col + std::to_string(r) + "\"><v>" +
+                 std::to_string(rng() % 4000 / 100.0).substr(0, 5) + "</v></c>";
         s += "</row>";
     }
     return s;
@@ -60,7 +60,13 @@ TEST(DeflateBlocks, PythonsZlibGivesBackEveryInput) {
         {"one byte", "x", 8},
         {"a run of 258", std::string(258, 'a'), 16},
         {"a long run", std::string(300000, '\0'), 1000},
-        {"every byte value", [] { std::string s; for (int i = 0; i < 256; ++i) s += char(i); return s; }(), 330},
+        {"every byte value",
+         [] {
+             std::string s;
+             for (int i = 0; i < 256; ++i) s += char(i);
+             return s;
+         }(),
+         330},
         {"noise, over several blocks", noise, noise.size() * 9 / 8 + 64},
         {"two symbols", twoSymbols, twoSymbols.size() / 8 * 7},
         {"frequencies far apart", skewed, skewed.size() / 2},
@@ -73,8 +79,10 @@ TEST(DeflateBlocks, PythonsZlibGivesBackEveryInput) {
         const std::string z = platform::deflate(c.raw, Deflater::Codes::Blocks);
         EXPECT_LE(z.size(), c.atMost);
         tv::spit(dir / "in.z", z);
-        const tv::Command d = tv::shell("python3 -c 'import sys, zlib; sys.stdout.buffer.write(zlib.decompress("
-                                        "open(sys.argv[1], \"rb\").read(), -15))' " + (dir / "in.z").string());
+        const tv::Command d = tv::shell(
+            "python3 -c 'import sys, zlib; sys.stdout.buffer.write(zlib.decompress("
+            "open(sys.argv[1], \"rb\").read(), -15))' " +
+            (dir / "in.z").string());
         ASSERT_EQ(d.status, 0) << d.err;
         EXPECT_TRUE(d.out == c.raw) << "decoded " << d.out.size() << " bytes, wanted " << c.raw.size();
     }
@@ -105,7 +113,8 @@ TEST(DeflateBlocks, SameBytesWhateverThePieces) {
 // code longer than the limit where frequencies far apart would need one.
 TEST(DeflateBlocks, HuffmanLengthsWithinTheirLimit) {
     std::vector<uint32_t> fibonacci = {1, 1};
-    while (fibonacci.size() < 25) fibonacci.push_back(fibonacci[fibonacci.size() - 1] + fibonacci[fibonacci.size() - 2]);
+    while (fibonacci.size() < 25)
+        fibonacci.push_back(fibonacci[fibonacci.size() - 1] + fibonacci[fibonacci.size() - 2]);
     struct Case {
         const char* what;
         std::vector<uint32_t> freq;
@@ -118,8 +127,10 @@ TEST(DeflateBlocks, HuffmanLengthsWithinTheirLimit) {
         {"halving frequencies", {8, 4, 2, 1, 1}, 15, {1, 2, 3, 4, 4}},
         {"halving, cut at 3 bits: 32 bits, not 34 as 2 2 2 3 3", {8, 4, 2, 1, 1}, 3, {1, 3, 3, 3, 3}},
         {"Fibonacci, 24 bits deep without the limit", fibonacci, 15, {}},
-        {"Fibonacci under the code-length code's 7 bits", std::vector<uint32_t>(fibonacci.begin(), fibonacci.begin() + 19),
-         7, {}},
+        {"Fibonacci under the code-length code's 7 bits",
+         std::vector<uint32_t>(fibonacci.begin(), fibonacci.begin() + 19),
+         7,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -14,7 +14,8 @@ namespace {
 // The headless display, counting how often it is opened and closed.
 class CountingDisplay : public platform::HeadlessDisplay {
 public:
-    explicit CountingDisplay(std::string_view keys) : HeadlessDisplay(script(keys), [](const platform::Pixels&, int, int) {}) {}
+    explicit CountingDisplay(std::string_view keys)
+        : HeadlessDisplay(script(keys), [](const platform::Pixels&, int, int) {}) {}
     bool open(std::string_view caption, std::string& why) override {
         ++opens;
         return HeadlessDisplay::open(caption, why);
@@ -101,10 +102,10 @@ TEST(Present, ConvertsEveryPaletteColourAtEveryFormatAndScale) {
     for (int y = 0; y < platform::HEIGHT; ++y)
         for (int x = 0; x < platform::WIDTH; ++x) (*pix)[y][x] = static_cast<uint8_t>((x + y) % 16);
     // The VGA palette, written out: Blue is #0000A8, Yellow #FCFC54, White #FCFCFC.
-    const uint8_t rgb[16][3] = {{0, 0, 0},       {0, 0, 168},     {0, 168, 0},     {0, 168, 168},
-                                {168, 0, 0},     {168, 0, 168},   {168, 84, 0},    {168, 168, 168},
-                                {84, 84, 84},    {84, 84, 252},   {84, 252, 84},   {84, 252, 252},
-                                {252, 84, 84},   {252, 84, 252},  {252, 252, 84},  {252, 252, 252}};
+    const uint8_t rgb[16][3] = {{0, 0, 0},     {0, 0, 168},    {0, 168, 0},    {0, 168, 168},
+                                {168, 0, 0},   {168, 0, 168},  {168, 84, 0},   {168, 168, 168},
+                                {84, 84, 84},  {84, 84, 252},  {84, 252, 84},  {84, 252, 252},
+                                {252, 84, 84}, {252, 84, 252}, {252, 252, 84}, {252, 252, 252}};
     struct Case {
         platform::PixelFormat format;
         int bytes;
@@ -141,8 +142,7 @@ TEST(Present, LetterboxKeepsWholeScalesWhateverTheWindowSize) {
         int w, h;
         platform::Placement want;
     } cases[] = {
-        {640, 480, {1, 0, 0, 640, 480}},
-        {1280, 960, {2, 0, 0, 1280, 960}},
+        {640, 480, {1, 0, 0, 640, 480}},       {1280, 960, {2, 0, 0, 1280, 960}},
         {1279, 960, {1, 319, 240, 640, 480}},   // one pixel short of scale 2
         {1000, 300, {1, 180, -90, 640, 480}},   // squeezed by a tiling manager: cropped, never squashed
         {2000, 1000, {2, 360, 20, 1280, 960}},  // wide: black left and right

@@ -146,8 +146,9 @@ std::vector<BadFile> badFiles() {
     v.push_back({"random bytes", noise, everyCell() + "enter " + walk(5), false});
     v.push_back({"exponents", fieldsOf({"9e99", "-9e9", "1e-9", "1e40", "-1e2", "9E+9", "1e-0"}, 150),
                  everyCell() + "enter " + walk(6), false});
-    v.push_back({"tabs and signs", fieldsOf({"\t+12", " -12", "+ 12", "-\t1", "\t\t\t\t", " +-1", "--1 ", "+.5", "-0"}, 60),
-                 everyCell(), false});
+    v.push_back({"tabs and signs",
+                 fieldsOf({"\t+12", " -12", "+ 12", "-\t1", "\t\t\t\t", " +-1", "--1 ", "+.5", "-0"}, 60), everyCell(),
+                 false});
     // Every flag position holds every byte value once in 256 days, each
     // position shifted against the others; walked through in 23-day steps.
     std::vector<tv::Record> flags = tv::days(256);
@@ -249,8 +250,8 @@ TEST(TypedAhead, HundredThousandKeysAreDroppedWithoutAllocating) {
         // Right arrows typed while the screen is drawn; had any of them been
         // taken, the enter after them would not confirm STOP and the program
         // would not reach its stop entry.
-        const Probe p = probe(dir.path(), tv::toMenu(1) + repeat("down ", e - 1) +
-                                              "enter ahead:right*100000 enter " + repeat("down ", 6 - e) + "enter");
+        const Probe p = probe(dir.path(), tv::toMenu(1) + repeat("down ", e - 1) + "enter ahead:right*100000 enter " +
+                                              repeat("down ", 6 - e) + "enter");
         EXPECT_EQ(p.status, 0);
         EXPECT_EQ(p.reason, "") << "keys typed ahead were taken";
         EXPECT_EQ(p.allocs, 0u);
@@ -262,8 +263,8 @@ TEST(Walk, WholeSampleIn23DayStepsInEveryScreen) {
     const fs::path data = fs::path(TORVELIN_SOURCE_DIR) / "data";
     for (int e = 1; e <= 5; ++e) {
         SCOPED_TRACE("menu entry " + std::to_string(e));
-        const std::string keys = tv::toMenu(1) + repeat("down ", e - 1) + "enter " + walk(340) +
-                                 repeat("down ", 6 - e) + "enter";
+        const std::string keys =
+            tv::toMenu(1) + repeat("down ", e - 1) + "enter " + walk(340) + repeat("down ", 6 - e) + "enter";
         const Probe p = probe(data, keys);
         EXPECT_EQ(p.status, 0);
         EXPECT_EQ(p.reason, "");
@@ -272,8 +273,7 @@ TEST(Walk, WholeSampleIn23DayStepsInEveryScreen) {
         // sample's 7,519 records (1941-06-01 to 1961-12-31) end their last page
         // on record 7495, 1961-12-08.
         EXPECT_EQ(UNTLYSI0::RECNR, 7495);
-        if (e == 1)
-            EXPECT_EQ(p.beeps, 0);
+        if (e == 1) EXPECT_EQ(p.beeps, 0);
         else
             // 325 steps reach record 7475; each of the other 15 passes is held
             // back at the end, with one beep.

@@ -83,9 +83,9 @@ TEST(KeyCodes, TypedTextInUtf8AndUtf16) {
         {"a", u"a", {97}},
         {"H7#", u"H7#", {72, 55, 35}},
         {"\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F", u"\u00E4\u00F6\u00FC\u00DF", {0x84, 0x94, 0x81, 0xE1}},
-        {"\xE2\x82\xAC", u"\u20AC", {'?'}},                          // the euro sign has no byte
-        {"\xF0\x9F\x98\x80", u"\U0001F600", {'?'}},                 // beyond the BMP: one character, one code
-        {"\xC3", std::u16string(1, char16_t(0xD83D)), {'?'}},         // cut short
+        {"\xE2\x82\xAC", u"\u20AC", {'?'}},                    // the euro sign has no byte
+        {"\xF0\x9F\x98\x80", u"\U0001F600", {'?'}},            // beyond the BMP: one character, one code
+        {"\xC3", std::u16string(1, char16_t(0xD83D)), {'?'}},  // cut short
         {"\xC0\xAF", std::u16string{char16_t(0xDE00), char16_t(0xDE00)}, {'?', '?'}},  // overlong / lone low surrogate
         {"\r\x1B\t", u"\r\x1B\t", {}},  // control characters come as key presses, not as text
     };
@@ -98,13 +98,14 @@ TEST(KeyCodes, TypedTextInUtf8AndUtf16) {
 TEST(KeyScript, TokensRepeatsAndTypeAhead) {
     std::vector<platform::ScriptStep> steps;
     std::string why;
-    ASSERT_TRUE(platform::parseKeyScript("UP right*3 ahead:enter a H 7 # 0x1b ctrl-left alt-f4 close space f12", steps, why))
+    ASSERT_TRUE(
+        platform::parseKeyScript("UP right*3 ahead:enter a H 7 # 0x1b ctrl-left alt-f4 close space f12", steps, why))
         << why;
     std::vector<std::pair<Codes, long>> codes;
     for (const auto& s : steps) codes.push_back({s.codes, s.count});
     const std::vector<std::pair<Codes, long>> want = {
-        {{0, 72}, 1}, {{0, 77}, 3}, {{13}, 1},     {{97}, 1},      {{72}, 1},  {{55}, 1},
-        {{35}, 1},    {{27}, 1},    {{0, 115}, 1}, {{0, 107}, 1}, {{0, 107}, 1}, {{32}, 1}, {{0, 134}, 1}};
+        {{0, 72}, 1}, {{0, 77}, 3},  {{13}, 1},     {{97}, 1},     {{72}, 1}, {{55}, 1},    {{35}, 1},
+        {{27}, 1},    {{0, 115}, 1}, {{0, 107}, 1}, {{0, 107}, 1}, {{32}, 1}, {{0, 134}, 1}};
     EXPECT_EQ(codes, want);
     EXPECT_TRUE(steps[2].ahead);
     EXPECT_FALSE(steps[1].ahead);
@@ -207,9 +208,9 @@ TEST(OptionStepping, ArrowsStepWithWrapAroundOtherKeysConfirm) {
         int16_t from, nn, nx, to;
         bool confirmed;
     } cases[] = {
-        {'H', 1, 1, 6, 6, false}, {'K', 3, 1, 3, 2, false}, {'P', 6, 1, 6, 1, false}, {'M', 10, 1, 11, 11, false},
-        {'M', 11, 1, 11, 1, false}, {'K', 1, 1, 11, 11, false}, {'h', 4, 1, 6, 4, true}, {'k', 4, 1, 6, 4, true},
-        {13, 4, 1, 6, 4, true},   {27, 2, 1, 3, 2, true},     {107, 3, 1, 3, 3, true},  {115, 5, 1, 11, 5, true},
+        {'H', 1, 1, 6, 6, false},   {'K', 3, 1, 3, 2, false},   {'P', 6, 1, 6, 1, false}, {'M', 10, 1, 11, 11, false},
+        {'M', 11, 1, 11, 1, false}, {'K', 1, 1, 11, 11, false}, {'h', 4, 1, 6, 4, true},  {'k', 4, 1, 6, 4, true},
+        {13, 4, 1, 6, 4, true},     {27, 2, 1, 3, 2, true},     {107, 3, 1, 3, 3, true},  {115, 5, 1, 11, 5, true},
     };
     for (const Case& c : cases) {
         int16_t kk = c.from;

@@ -36,7 +36,9 @@ void paintColumn(tv::Frame& f, int x, int y1, int y2, uint8_t c, bool dotted = f
 }
 
 // The charts' part of the window, above the command bar.
-::testing::AssertionResult sameCharts(const tv::Frame& a, const tv::Frame& b) { return tv::sameBox(a, b, 0, 0, 639, 441); }
+::testing::AssertionResult sameCharts(const tv::Frame& a, const tv::Frame& b) {
+    return tv::sameBox(a, b, 0, 0, 639, 441);
+}
 
 // Rainfall of day n in tenths of a millimetre: bars of 8, 15, 23, 30, 38, 46
 // and 53 pixels in turn, so each column tells which day it shows.
@@ -124,9 +126,8 @@ TEST(LysimeterCharts, BarEndsRoundOnceHalfToEven) {
         int top;     // rain bar top above YY; -1: no bar
         int bottom;  // drain bar end below YY + 10; -1: no bar
     } cases[] = {
-        {"  15", "1000", 3, 19}, {" 150", "  50", 28, 1}, {"  50", "1500", 10, 28},
-        {"    ", "    ", 0, 0},  {"15  ", " 1.5", 0, 0},  {"-100", "-100", -1, -1},
-        {"9e99", "9e99", 9999, 9999},
+        {"  15", "1000", 3, 19}, {" 150", "  50", 28, 1},  {"  50", "1500", 10, 28},     {"    ", "    ", 0, 0},
+        {"15  ", " 1.5", 0, 0},  {"-100", "-100", -1, -1}, {"9e99", "9e99", 9999, 9999},
     };
     auto recs = tv::days(60);
     const int n = static_cast<int>(std::size(cases));
@@ -187,10 +188,10 @@ TEST(LysimeterCharts, MarkersOfEveryFlagDigitAndTheRainfallStar) {
         const char* second;  // at YDR + 26
         int ydr;             // YDR - YY
     } markers[] = {
-        {' ', "    ", "", "", 10}, {'0', "    ", "", "", 10}, {'1', "    ", PUMP, "", 10},
-        {'2', "    ", "", "", 10}, {'3', "    ", PUMP, "", 10}, {'4', "    ", "", "$", 10},
-        {'5', "1000", PUMP, "$", 29}, {'6', "    ", "", "$", 10}, {'7', "    ", PUMP, "$", 10},
-        {'8', "    ", "*", "", 10}, {'9', "    ", "", NONE, 10}, {'x', "    ", "", "", 10},
+        {' ', "    ", "", "", 10},    {'0', "    ", "", "", 10},   {'1', "    ", PUMP, "", 10},
+        {'2', "    ", "", "", 10},    {'3', "    ", PUMP, "", 10}, {'4', "    ", "", "$", 10},
+        {'5', "1000", PUMP, "$", 29}, {'6', "    ", "", "$", 10},  {'7', "    ", PUMP, "$", 10},
+        {'8', "    ", "*", "", 10},   {'9', "    ", "", NONE, 10}, {'x', "    ", "", "", 10},
     };
     struct Star {
         char flag;
@@ -219,7 +220,8 @@ TEST(LysimeterCharts, MarkersOfEveryFlagDigitAndTheRainfallStar) {
             for (int yy : {UP, LOW})
                 if (stars[i].star) tv::paintText(want, 280 + 6 * (26 + 2 * i), yy + 2, "*", Yellow);
         for (int i = 0; i < 12; ++i)
-            EXPECT_TRUE(tv::sameBox(want, got, 280 + 12 * i, 0, 291 + 12 * i, 441)) << "flag '" << markers[i].flag << "'";
+            EXPECT_TRUE(tv::sameBox(want, got, 280 + 12 * i, 0, 291 + 12 * i, 441))
+                << "flag '" << markers[i].flag << "'";
         for (int i = 0; i < 6; ++i)
             EXPECT_TRUE(tv::sameBox(want, got, 280 + 6 * (26 + 2 * i), 0, 291 + 6 * (26 + 2 * i), 441))
                 << "rainfall flag '" << stars[i].flag << "'";
@@ -268,7 +270,7 @@ TEST(LysimeterCharts, PiezometerMarkIsLiftedAboveTheDrainBaseline) {
         char flag;
         int y;  // top of the "o" relative to YY; 999: no mark in the window
     } cases[] = {
-        {" 150", '9', 6},   {" 149", '9', 9},  {" 140", '9', 34}, {" 122", '9', 86}, {" 151", '9', -7},
+        {" 150", '9', 6},   {" 149", '9', 9},   {" 140", '9', 34},  {" 122", '9', 86},  {" 151", '9', -7},
         {" 160", '9', -32}, {" 150", '8', 999}, {" 150", ' ', 999}, {"9e99", '9', 999}, {"-9e9", '9', 999},
     };
     const int n = static_cast<int>(std::size(cases));
@@ -346,9 +348,9 @@ TEST(LysimeterCharts, PairsOfLysimetersOverTheSameDays) {
             int yy;
             const char* title;
             int drain;
-        } halves[] = {{&first, UP, "LYSIMETER-1", 19},    {&first, LOW, "LYSIMETER-4", 76},
-                      {&swapped, UP, "LYSIMETER-2", 38},  {&swapped, LOW, "LYSIMETER-3", 57},
-                      {&back, UP, "LYSIMETER-1", 19},     {&back, LOW, "LYSIMETER-4", 76}};
+        } halves[] = {{&first, UP, "LYSIMETER-1", 19},   {&first, LOW, "LYSIMETER-4", 76},
+                      {&swapped, UP, "LYSIMETER-2", 38}, {&swapped, LOW, "LYSIMETER-3", 57},
+                      {&back, UP, "LYSIMETER-1", 19},    {&back, LOW, "LYSIMETER-4", 76}};
         for (const Half& h : halves) {
             SCOPED_TRACE(h.title);
             EXPECT_TRUE(tv::textAt(*h.f, 8 + 42, h.yy - 103, h.title, Yellow));  // RECNR 33: X0 = 82
@@ -357,10 +359,8 @@ TEST(LysimeterCharts, PairsOfLysimetersOverTheSameDays) {
         }
         // Lysimeter 3's marks on day 40, in the column at x = 82 + 6 * 40.
         const int x = 82 + 240;
-        if (ch.days == 96)
-            EXPECT_TRUE(tv::textAt(swapped, x, LOW + 10 + 57 + 16, "*", Yellow));
-        else
-            EXPECT_TRUE(tv::textAt(swapped, x, LOW + 6, "o", Yellow));
+        if (ch.days == 96) EXPECT_TRUE(tv::textAt(swapped, x, LOW + 10 + 57 + 16, "*", Yellow));
+        else EXPECT_TRUE(tv::textAt(swapped, x, LOW + 6, "o", Yellow));
         // Lysimeter 4 has neither: the free first pixel of the column stays empty.
         EXPECT_EQ(tv::count(first, x, LOW + 1, x, LOW + 110, Yellow), 0);
         EXPECT_GT(tv::count(swapped, x, LOW + 1, x, LOW + 110, Yellow), 0);
@@ -436,8 +436,8 @@ TEST(LysimeterCharts, CurrentDayHandedOverBetweenScreens) {
     // Operation chart: +23dg twice (46), STOP; listing: +23dg (69), STOP;
     // water-balance chart: shows record 69 at x = 280; +1jr held at 101, STOP;
     // operation chart opens on 101.
-    const std::string keys = OPERATION + "right*2 enter enter left*2 enter " + "up enter right*2 enter left*2 enter " +
-                             "down*2 enter ";
+    const std::string keys =
+        OPERATION + "right*2 enter enter left*2 enter " + "up enter right*2 enter left*2 enter " + "down*2 enter ";
     const tv::Run r = tv::run(dir.path(), keys + "right*4 enter left*4 enter up enter");
     const tv::Frame& balance = r.frames[tv::keyCount(keys)];
     EXPECT_TRUE(tv::textAt(balance, 8, UP - 103, "LYSIMETER-1", Yellow));

@@ -72,7 +72,9 @@ void expectNumberRule() {
         {" inf", 0, false},
         {" nan", 0, false},
         {std::string_view("\0 15", 4), 0, false},
-        {" 1\xA8" "5", 0, false},
+        {" 1\xA8"
+         "5",
+         0, false},
         // Beyond a double: as large as it goes, or 0.
         {"1e999", INF, true},
         {"-1e999", -INF, true},
@@ -197,7 +199,11 @@ TEST(ObservationErrors, ProgramEndsBeforeItsWindow) {
         {"missing", [](const fs::path&) {},
          "cannot open observation file TORVELIN.VSs in DIR: No such file or directory; start the viewer in the "
          "folder that holds TORVELIN.VSs (make run opens the bundled sample)"},
-        {"in another letter case", [](const fs::path& d) { tv::writeObservations(d, tv::days(30)); fs::rename(d / "TORVELIN.VSs", d / "torvelin.vss"); },
+        {"in another letter case",
+         [](const fs::path& d) {
+             tv::writeObservations(d, tv::days(30));
+             fs::rename(d / "TORVELIN.VSs", d / "torvelin.vss");
+         },
          "cannot open observation file TORVELIN.VSs in DIR: No such file or directory; this folder holds "
          "torvelin.vss, which differs only in letter case: rename it to TORVELIN.VSs"},
         {"a folder", [](const fs::path& d) { fs::create_directory(d / "TORVELIN.VSs"); },
@@ -252,8 +258,7 @@ TEST(ObservationErrors, FileShortenedWhileRunning) {
             }
         });
         EXPECT_EQ(r.err, "torvelin: cannot read record 30 of observation file TORVELIN.VSs in " +
-                             fs::canonical(dir.path()).string() +
-                             ": it became shorter while it was read\n");
+                             fs::canonical(dir.path()).string() + ": it became shorter while it was read\n");
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.reason, "observation file error");
         // No frame after the failed page: the program ended in the middle of it.

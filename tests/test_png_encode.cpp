@@ -51,7 +51,13 @@ TEST(PngDeflate, PythonsZlibGivesBackEveryInput) {
         {"a run of 258", std::string(258, 'a'), 16},
         {"a run of 259", std::string(259, 'a'), 16},
         {"a long run", std::string(200000, '\0'), 1300},  // 13 bits for every 258 bytes
-        {"every byte value", [] { std::string s; for (int i = 0; i < 256; ++i) s += char(i); return s; }(), 400},
+        {"every byte value",
+         [] {
+             std::string s;
+             for (int i = 0; i < 256; ++i) s += char(i);
+             return s;
+         }(),
+         400},
         {"noise", noise, noise.size() * 9 / 8 + 16},
         {"rows", rows, 4000},
         {"32 KiB back", farApart, 32768 * 9 / 8 + 30},
@@ -62,18 +68,20 @@ TEST(PngDeflate, PythonsZlibGivesBackEveryInput) {
         const std::string z = platform::zlibCompress(c.raw);
         EXPECT_LE(z.size(), c.atMost);
         tv::spit(dir / "in.z", z);
-        const tv::Command d = tv::shell("python3 -c 'import sys, zlib; sys.stdout.buffer.write(zlib.decompress("
-                                        "open(sys.argv[1], \"rb\").read()))' " + (dir / "in.z").string());
+        const tv::Command d = tv::shell(
+            "python3 -c 'import sys, zlib; sys.stdout.buffer.write(zlib.decompress("
+            "open(sys.argv[1], \"rb\").read()))' " +
+            (dir / "in.z").string());
         ASSERT_EQ(d.status, 0) << d.err;
         EXPECT_TRUE(d.out == c.raw) << "decoded " << d.out.size() << " bytes, wanted " << c.raw.size();
     }
 }
 
 // The standard VGA colours, written out here rather than taken from the program.
-constexpr uint8_t VGA[16][3] = {{0, 0, 0},       {0, 0, 168},    {0, 168, 0},    {0, 168, 168},
-                                {168, 0, 0},     {168, 0, 168},  {168, 84, 0},   {168, 168, 168},
-                                {84, 84, 84},    {84, 84, 252},  {84, 252, 84},  {84, 252, 252},
-                                {252, 84, 84},   {252, 84, 252}, {252, 252, 84}, {252, 252, 252}};
+constexpr uint8_t VGA[16][3] = {{0, 0, 0},     {0, 0, 168},    {0, 168, 0},    {0, 168, 168},
+                                {168, 0, 0},   {168, 0, 168},  {168, 84, 0},   {168, 168, 168},
+                                {84, 84, 84},  {84, 84, 252},  {84, 252, 84},  {84, 252, 252},
+                                {252, 84, 84}, {252, 84, 252}, {252, 252, 84}, {252, 252, 252}};
 
 TEST(PngFile, ImageMagickReadsEveryPixelBackAtEveryScale) {
     if (tv::shell("convert -version").status != 0) GTEST_SKIP() << "ImageMagick is not installed";
@@ -96,11 +104,13 @@ TEST(PngFile, ImageMagickReadsEveryPixelBackAtEveryScale) {
         EXPECT_EQ(png.substr(png.size() - 12), std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12));
         tv::spit(dir / "f.png", png);
         // The physical size a report places it at: 16 x 12 cm whatever the scale.
-        const tv::Command size = tv::shell("identify -units PixelsPerCentimeter -format '%x %y %[fx:w/resolution.x] %[fx:h/resolution.y]' " +
-                                           (dir / "f.png").string());
+        const tv::Command size =
+            tv::shell("identify -units PixelsPerCentimeter -format '%x %y %[fx:w/resolution.x] %[fx:h/resolution.y]' " +
+                      (dir / "f.png").string());
         ASSERT_EQ(size.status, 0) << size.err;
         EXPECT_EQ(size.out, std::to_string(40 * scale) + " " + std::to_string(40 * scale) + " 16 12");
-        const tv::Command c = tv::shell("convert " + (dir / "f.png").string() + " -depth 8 rgb:" + (dir / "f.rgb").string());
+        const tv::Command c =
+            tv::shell("convert " + (dir / "f.png").string() + " -depth 8 rgb:" + (dir / "f.rgb").string());
         ASSERT_EQ(c.status, 0) << c.err;
         const std::string rgb = tv::slurp(dir / "f.rgb");
         const int w = platform::WIDTH * scale, h = platform::HEIGHT * scale;

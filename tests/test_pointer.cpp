@@ -53,7 +53,8 @@ Action jump(std::string date, std::string screen = "", int view = 0, int languag
 // nothing left to type.
 class ActionDisplay : public platform::Display {
 public:
-    ActionDisplay(std::vector<Action> actions, std::string path) : actions_(std::move(actions)), path_(std::move(path)) {}
+    ActionDisplay(std::vector<Action> actions, std::string path)
+        : actions_(std::move(actions)), path_(std::move(path)) {}
     bool open(std::string_view, std::string&) override { return true; }
     void close() override {}
     void beep() override {}
@@ -192,7 +193,7 @@ TEST_F(Pointer, LanguageCellsChooseAndConfirm) {
         int cell;
         std::string keys;
     } cases[] = {
-        {"", 1, "enter"},       {"", 2, "right enter"},      {"", 3, "left enter"},
+        {"", 1, "enter"},           {"", 2, "right enter"},    {"", 3, "left enter"},
         {"left", 1, "right enter"}, {"left", 2, "left enter"}, {"left", 3, "enter"},
     };
     for (const auto& c : cases) {
@@ -228,8 +229,8 @@ TEST_F(Pointer, CommandBarCellsAndTheWheelOnEveryScreen) {
     for (int taal = 1; taal <= 3; ++taal)
         for (int entry = 1; entry <= 5; ++entry) {
             // Record 115 first (five steps of 23 days in the listing), then the screen.
-            const std::string open = tv::toMenu(taal) + "enter right*2 enter*5 left*2 enter down*" +
-                                     std::to_string(entry - 1) + " enter";
+            const std::string open =
+                tv::toMenu(taal) + "enter right*2 enter*5 left*2 enter down*" + std::to_string(entry - 1) + " enter";
             const std::string screen = "screen " + std::to_string(entry) + " language " + std::to_string(taal);
             for (int k = 1; k <= 11; ++k)
                 same(open, {click(barX(k), BAR_Y)}, fromStop(k) + "enter", screen + " cell " + std::to_string(k));
@@ -245,12 +246,14 @@ TEST_F(Pointer, PointsOffTheCellsDoNothing) {
         std::string before;
         int x, y;
     } cases[] = {
-        {"", 320, 200},            // the introduction
-        {"", 177, 464},            // just left of the language bar
-        {"enter", 300, menuY(8)},  // the legend below the entries
-        {"enter", 105, menuY(2)},  // left of the entries
+        {"", 320, 200},             // the introduction
+        {"", 177, 464},             // just left of the language bar
+        {"enter", 300, menuY(8)},   // the legend below the entries
+        {"enter", 105, menuY(2)},   // left of the entries
         {"enter enter", 320, 200},  // the listing's rows
-        {"enter enter", 55, BAR_Y}, {"enter enter", 584, BAR_Y}, {"enter enter", barX(3), 441},
+        {"enter enter", 55, BAR_Y},
+        {"enter enter", 584, BAR_Y},
+        {"enter enter", barX(3), 441},
         {"enter down*4 enter", barX(3), 459},  // just under the bar
     };
     for (const auto& c : cases) {
@@ -268,10 +271,14 @@ TEST(PointerPlace, ThroughTheLetterbox) {
         bool on;
         int sx, sy;
     } cases[] = {
-        {640, 480, 0, 0, true, 0, 0},       {640, 480, 639, 479, true, 639, 479},
-        {1500, 1100, 110, 70, true, 0, 0},  {1500, 1100, 109, 70, false, 0, 0},
-        {1500, 1100, 1389, 1029, true, 639, 479}, {1500, 1100, 1390, 500, false, 0, 0},
-        {1500, 1100, 311, 971, true, 100, 450},   {2000, 1000, 1000, 500, true, 320, 240},
+        {640, 480, 0, 0, true, 0, 0},
+        {640, 480, 639, 479, true, 639, 479},
+        {1500, 1100, 110, 70, true, 0, 0},
+        {1500, 1100, 109, 70, false, 0, 0},
+        {1500, 1100, 1389, 1029, true, 639, 479},
+        {1500, 1100, 1390, 500, false, 0, 0},
+        {1500, 1100, 311, 971, true, 100, 450},
+        {2000, 1000, 1000, 500, true, 320, 240},
         {300, 200, 0, 0, true, 170, 140},  // smaller than the surface: its middle shows
         {300, 200, 10, 10, true, 180, 150},
     };
@@ -291,7 +298,7 @@ TEST(PointerGesture, TapsSwipesAndNeither) {
         int dx, dy;
         Gesture g;
     } cases[] = {
-        {0, 0, Gesture::Tap},         {8, -8, Gesture::Tap},        {-120, 10, Gesture::SwipeOn},
+        {0, 0, Gesture::Tap},           {8, -8, Gesture::Tap},       {-120, 10, Gesture::SwipeOn},
         {120, -30, Gesture::SwipeBack}, {48, 0, Gesture::SwipeBack}, {47, 0, Gesture::None},
         {100, 60, Gesture::None},       {0, 200, Gesture::None},
     };
@@ -310,7 +317,9 @@ TEST(PointerStrokes, PressMoveReleaseAndWheelToKeys) {
         s.cell = cell;
         return s;
     };
-    auto stroke = [](int w, int h, int x, int y, int dx, int dy) { return Pointer::stroke(w, h, x, y, x + dx, y + dy); };
+    auto stroke = [](int w, int h, int x, int y, int dx, int dy) {
+        return Pointer::stroke(w, h, x, y, x + dx, y + dy);
+    };
     const struct {
         const char* what;
         platform::Standing at;
@@ -318,19 +327,23 @@ TEST(PointerStrokes, PressMoveReleaseAndWheelToKeys) {
         bool types;
         const char* keys;
     } cases[] = {
-        {"tap on -1jr from STOP", at(Place::Listing, 6), stroke(640, 480, 128, 450, 2, 2), true, "left left left left enter"},
-        {"tap moved 8 and -8", at(Place::Listing, 6), stroke(640, 480, 128, 450, 8, -8), true, "left left left left enter"},
+        {"tap on -1jr from STOP", at(Place::Listing, 6), stroke(640, 480, 128, 450, 2, 2), true,
+         "left left left left enter"},
+        {"tap moved 8 and -8", at(Place::Listing, 6), stroke(640, 480, 128, 450, 8, -8), true,
+         "left left left left enter"},
         {"tap at scale 2, moved 17 window pixels", at(Place::Listing, 6), stroke(1500, 1100, 366, 970, 17, 17), true,
          "left left left left enter"},
-        {"moved 18 window pixels at scale 2: neither", at(Place::Listing, 6), stroke(1500, 1100, 366, 970, 18, 0), false, ""},
+        {"moved 18 window pixels at scale 2: neither", at(Place::Listing, 6), stroke(1500, 1100, 366, 970, 18, 0),
+         false, ""},
         {"tap on +4jr from cell 2", at(Place::Wells, 2), stroke(640, 480, 560, 458, 0, 0), true, "left left enter"},
-        {"swipe left 48, down 23: on", at(Place::Listing, 6), stroke(640, 480, 300, 200, -48, 23), true, "right right enter"},
+        {"swipe left 48, down 23: on", at(Place::Listing, 6), stroke(640, 480, 300, 200, -48, 23), true,
+         "right right enter"},
         {"swipe left 48, down 24: neither", at(Place::Listing, 6), stroke(640, 480, 300, 200, -48, 24), false, ""},
         {"swipe right 120: back", at(Place::Balance, 6), stroke(640, 480, 100, 100, 120, -30), true, "left left enter"},
-        {"swipe left 96 window pixels at scale 2: on", at(Place::Operation, 9), stroke(1500, 1100, 800, 500, -96, 0), true,
-         "left enter"},
-        {"swipe right 94 window pixels at scale 2: neither", at(Place::Operation, 9), stroke(1500, 1100, 800, 500, 94, 0),
-         false, ""},
+        {"swipe left 96 window pixels at scale 2: on", at(Place::Operation, 9), stroke(1500, 1100, 800, 500, -96, 0),
+         true, "left enter"},
+        {"swipe right 94 window pixels at scale 2: neither", at(Place::Operation, 9),
+         stroke(1500, 1100, 800, 500, 94, 0), false, ""},
         {"diagonal: neither", at(Place::Listing, 6), stroke(640, 480, 300, 200, 100, 60), false, ""},
         {"tap left of the picture", at(Place::Listing, 6), stroke(1500, 1100, 109, 970, 0, 0), false, ""},
         {"tap on the page, off the bar", at(Place::Listing, 6), stroke(640, 480, 320, 200, 0, 0), true, ""},
@@ -474,9 +487,9 @@ protected:
     // The bytes of snap's PNG for the screen, view and date.
     std::string snapPng(const std::string& screen, int view, const std::string& date, const std::string& language) {
         tv::TempDir out;
-        const tv::Command c = tv::shell(SNAP + " --data " + dir.path().string() + " --out " + out.path().string() +
-                                        " --screen " + screen + (view == 2 ? " --view 2" : "") + " --date " + date +
-                                        " --language " + language);
+        const tv::Command c =
+            tv::shell(SNAP + " --data " + dir.path().string() + " --out " + out.path().string() + " --screen " +
+                      screen + (view == 2 ? " --view 2" : "") + " --date " + date + " --language " + language);
         EXPECT_EQ(c.status, 0) << c.err;
         const std::string name = screen + (view == 2 ? "-v2-" : "-") + date + ".png";
         return tv::slurp(out.path() / name);
@@ -496,8 +509,8 @@ TEST_F(Jumps, FramesAreSnapsOfTheSameDayFromAnywhere) {
         int view;
         std::string date;
     } targets[] = {
-        {"listing", 1, "1941-06-01"},     {"listing", 2, "1942-06-12"},     {"operation", 1, "1941-08-31"},
-        {"operation", 2, "1941-09-02"},   {"balance", 2, "1942-01-15"},     {"balance", 1, "1941-06-01"},
+        {"listing", 1, "1941-06-01"},     {"listing", 2, "1942-06-12"}, {"operation", 1, "1941-08-31"},
+        {"operation", 2, "1941-09-02"},   {"balance", 2, "1942-01-15"}, {"balance", 1, "1941-06-01"},
         {"piezometers", 1, "1942-06-14"}, {"wells", 1, "1941-12-24"},
     };
     const struct {
@@ -506,14 +519,16 @@ TEST_F(Jumps, FramesAreSnapsOfTheSameDayFromAnywhere) {
         {"the start", "", "nl"},
         {"the English menu on entry 3", "right enter down*2", "en"},
         {"the German listing in view 2 on +3mnd", "left enter enter right enter right*2 enter", "de"},
-        {"the operation chart, tanks 2 and 3, on -23dg", "enter down enter right enter right*7 enter left*4 enter", "nl"},
+        {"the operation chart, tanks 2 and 3, on -23dg", "enter down enter right enter right*7 enter left*4 enter",
+         "nl"},
         {"the dune wells on +4jr", "enter down*4 enter right*5 enter", "nl"},
     };
     for (const auto& t : targets)
         for (const auto& s : starts) {
             const std::string want = snapPng(t.screen, t.view, t.date, s.language);
             SCOPED_TRACE(t.screen + " view " + std::to_string(t.view) + " on " + t.date + " from " + s.name);
-            const ActionRun r = runActions(dir.path(), tokens(s.keys) + std::vector<Action>{jump(t.date, t.screen, t.view)});
+            const ActionRun r =
+                runActions(dir.path(), tokens(s.keys) + std::vector<Action>{jump(t.date, t.screen, t.view)});
             ASSERT_TRUE(r.refused.empty()) << r.refused[0];
             ASSERT_FALSE(r.frames.empty());
             EXPECT_TRUE(png(r.frames.back()) == want) << "saved as " << tv::saveFrame(r.frames.back(), "jump");
@@ -534,7 +549,8 @@ TEST_F(Jumps, KeysTypedMeanwhileWaitTheirTurn) {
     ASSERT_TRUE(r.refused.empty());
     // The first frame, then only the last, after the keys typed meanwhile.
     ASSERT_EQ(r.frames.size(), 2u);
-    const ActionRun after = runActions(dir.path(), {jump("1942-01-15", "balance", 2), keys("right"), keys("right"), keys("enter")});
+    const ActionRun after =
+        runActions(dir.path(), {jump("1942-01-15", "balance", 2), keys("right"), keys("right"), keys("enter")});
     EXPECT_TRUE(tv::sameFrame(r.frames.back(), after.frames.back()));
     // 1942-01-15 is record 227 (a day is missing before it); +3 months from there.
     EXPECT_EQ(r.standings.back().cell, 9);
@@ -546,8 +562,10 @@ TEST_F(Jumps, DaysThatDoNotWorkAreSaidAndNothingMoves) {
         route::Jump j;
         std::string why;
     } cases[] = {
-        {{"1941-09-01", "wells"}, "no record holds 1941-09-01; the nearest days that work are 1941-08-31 and 1941-09-02"},
-        {{"1942-07-01", "listing"}, "the screens cannot start on 1942-07-01: the latest day they start on is 1942-06-14"},
+        {{"1941-09-01", "wells"},
+         "no record holds 1941-09-01; the nearest days that work are 1941-08-31 and 1941-09-02"},
+        {{"1942-07-01", "listing"},
+         "the screens cannot start on 1942-07-01: the latest day they start on is 1942-06-14"},
         {{"1950-03-01", "listing"}, "no record holds 1950-03-01; the nearest day that works is 1942-06-14"},
         {{"1930-03-01", "listing"}, "no record holds 1930-03-01; the nearest day that works is 1941-06-01"},
         {{"1941-02-30", "listing"}, "the date takes a real day as YYYY-MM-DD, not '1941-02-30'"},
@@ -637,8 +655,8 @@ TEST(DayFileSearch, FirstRecordAndNearestDaysInOnePass) {
         int32_t record, belowRecord, aboveRecord;
         int below, above;
     } cases[] = {
-        {-1, -1, -1, 0, 0, 0},  {1, 1, -1, -1, 0, 0},  {2, 2, -1, -1, 0, 0}, {3, -1, 5, 3, 2, 5},
-        {4, -1, 5, 3, 2, 5},    {9, -1, 9, 7, 8, 20},  {21, -1, 7, -1, 20, 0},
+        {-1, -1, -1, 0, 0, 0}, {1, 1, -1, -1, 0, 0}, {2, 2, -1, -1, 0, 0},   {3, -1, 5, 3, 2, 5},
+        {4, -1, 5, 3, 2, 5},   {9, -1, 9, 7, 8, 20}, {21, -1, 7, -1, 20, 0},
     };
     std::vector<long> days;
     for (const auto& c : cases) days.push_back(first + c.day);

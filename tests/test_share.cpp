@@ -143,12 +143,12 @@ TEST(ShareDays, TheCsvRowsOfTheDaysOnTheScreenWithTheSeparatorsAsked) {
     tv::writeObservations(dir.path(), threeDays());
     // The rows around their numbers and Q cells, with ',' between cells.
     const std::string row0 = "0,1941-06-01,ZO,15,6,", row0after = ",5,true,true,false,false,," + NO_DRAIN + ",," +
-                                                                   NO_DRAIN + ",," + NO_DRAIN + std::string(10, ',');
+                                                                  NO_DRAIN + ",," + NO_DRAIN + std::string(10, ',');
     const std::string row1 = "1,1941-06-02,MA,", row1after = ",0,,9,false,false,false,true,," + NO_DRAIN + ",," +
                                                              NO_DRAIN + ",," + NO_DRAIN + std::string(8, ',') + "512" +
                                                              std::string(3, ',');
-    const std::string row2 = "2,1941-06-03,DI,,0,," + NO_DRAIN + ",," + NO_DRAIN + ",," + NO_DRAIN + ",," + NO_DRAIN +
-                             std::string(11, ',');
+    const std::string row2 =
+        "2,1941-06-03,DI,,0,," + NO_DRAIN + ",," + NO_DRAIN + ",," + NO_DRAIN + ",," + NO_DRAIN + std::string(11, ',');
     // The text with `list` between cells, the numbers 0.25 and 1.2 and the
     // cell x;y as given, and `eol` after each line.
     auto csv = [&](char list, const std::string& quarter, const std::string& rain, const std::string& xy,
@@ -216,8 +216,8 @@ TEST(ShareDays, ForASpreadsheetTheLocalesDecimalSignCellsBetweenTabsAndMarkersAs
         if (ch == ',') ch = '\t';
     const std::string t = "\t";
     const auto rows = [&](const std::string& rain1, const std::string& drain0) {
-        return head + "\n" + "0\t1941-06-01\tZO\t15\t6\t" + drain0 + "\t5\t1\t1\t0\t0\t\t" + blank + t + t +
-               blank + t + t + blank + std::string(10, '\t') + "x;y\t\"a\"\"b\"\n" + "1\t1941-06-02\tMA\t" + rain1 +
+        return head + "\n" + "0\t1941-06-01\tZO\t15\t6\t" + drain0 + "\t5\t1\t1\t0\t0\t\t" + blank + t + t + blank + t +
+               t + blank + std::string(10, '\t') + "x;y\t\"a\"\"b\"\n" + "1\t1941-06-02\tMA\t" + rain1 +
                "\t0\t\t9\t0\t0\t0\t1\t\t" + blank + t + t + blank + t + t + blank + std::string(8, '\t') +
                "512\t\t\t\n" + "2\t1941-06-03\tDI\t\t0\t\t" + blank + t + t + blank + t + t + blank + t + t + blank +
                std::string(11, '\t') + "\n";
@@ -245,8 +245,8 @@ TEST(ShareDays, OnlyTheRecordsOnTheScreenThroughASink) {
     standAfter(dir, "enter enter right*2 enter", [&](const platform::Standing& s) {
         pieces.clear();
         std::string why;
-        ok = share::writeDays(s, "TORVELIN.VSs", {}, false, [&](std::string_view t) { return pieces.emplace_back(t), true; },
-                              why);
+        ok = share::writeDays(
+            s, "TORVELIN.VSs", {}, false, [&](std::string_view t) { return pieces.emplace_back(t), true; }, why);
     });
     ASSERT_TRUE(ok);
     ASSERT_EQ(pieces.size(), 25u) << "the header and one piece a row";
@@ -255,9 +255,8 @@ TEST(ShareDays, OnlyTheRecordsOnTheScreenThroughASink) {
     EXPECT_EQ(pieces[24].substr(0, 18), "29,1941-06-30,MA,,");
     // No days on the menu: nothing at all.
     std::string text = "untouched", why;
-    standAfter(dir, "enter", [&](const platform::Standing& s) {
-        text = share::daysText(s, "TORVELIN.VSs", {}, false, why);
-    });
+    standAfter(dir, "enter",
+               [&](const platform::Standing& s) { text = share::daysText(s, "TORVELIN.VSs", {}, false, why); });
     EXPECT_EQ(text, "");
     EXPECT_EQ(why, "no days on this screen: choose the listing or a chart");
 }
@@ -269,15 +268,14 @@ TEST(ShareTable, TheListingsColumnsAsTheRecordHoldsThem) {
     tv::writeObservations(dir.path(), threeDays());
     share::Table t;
     std::string why;
-    standAfter(dir, "right enter enter", [&](const platform::Standing& s) {
-        EXPECT_TRUE(share::table(s, "TORVELIN.VSs", t, why)) << why;
-    });
+    standAfter(dir, "right enter enter",
+               [&](const platform::Standing& s) { EXPECT_TRUE(share::table(s, "TORVELIN.VSs", t, why)) << why; });
     EXPECT_EQ(t.caption, "Listing of the observations, lysimeter columns: Days 1941-06-01 to 1941-06-03");
-    EXPECT_EQ(t.head, (std::vector<std::string>{"CMET", "jjjjmmdd", "day", "Rzel [0.1 mm]", "Rzel flag", "NN1 [0.01 mm]",
-                                                "NN1 flag", "NN2 [0.01 mm]", "NN2 flag", "NN3 [0.01 mm]", "NN3 flag",
-                                                "NN4 [0.01 mm]", "NN4 flag", "Pb1 [reading]", "Pb1 flag",
-                                                "Pb2 [reading]", "Pb2 flag", "Pb3 [reading]", "Pb3 flag",
-                                                "Pb4 [reading]", "Pb4 flag"}));
+    EXPECT_EQ(t.head, (std::vector<std::string>{
+                          "CMET",     "jjjjmmdd",      "day",      "Rzel [0.1 mm]", "Rzel flag", "NN1 [0.01 mm]",
+                          "NN1 flag", "NN2 [0.01 mm]", "NN2 flag", "NN3 [0.01 mm]", "NN3 flag",  "NN4 [0.01 mm]",
+                          "NN4 flag", "Pb1 [reading]", "Pb1 flag", "Pb2 [reading]", "Pb2 flag",  "Pb3 [reading]",
+                          "Pb3 flag", "Pb4 [reading]", "Pb4 flag"}));
     ASSERT_EQ(t.rows.size(), 3u);
     const std::vector<std::string> blank(16, "");
     auto then = [&](std::vector<std::string> a) {
@@ -290,17 +288,16 @@ TEST(ShareTable, TheListingsColumnsAsTheRecordHoldsThem) {
     EXPECT_EQ(t.rows[2].record, 2);
     EXPECT_FALSE(t.rows[2].bracket);
 
-    standAfter(dir, "right enter enter right enter", [&](const platform::Standing& s) {
-        EXPECT_TRUE(share::table(s, "TORVELIN.VSs", t, why)) << why;
-    });
+    standAfter(dir, "right enter enter right enter",
+               [&](const platform::Standing& s) { EXPECT_TRUE(share::table(s, "TORVELIN.VSs", t, why)) << why; });
     EXPECT_EQ(t.caption, "Listing of the observations, piezometer and well columns: Days 1941-06-01 to 1941-06-03");
     EXPECT_EQ(t.head, (std::vector<std::string>{"CMET", "jjjjmmdd", "day", "PbA [cm NAP]", "PbA flag", "PbB [cm NAP]",
                                                 "PbB flag", "PbC [cm NAP]", "PbC flag", "W116 [cm NAP]", "W116 flag",
                                                 "W194 [cm NAP]", "W194 flag", "Q 87-91", "Q 92-96"}));
     EXPECT_EQ(t.rows[0].cells, (std::vector<std::string>{"ZELV", "19410601", "ZO", "", "", "", "", "", "", "", "", "",
                                                          "", "x;y", "a\"b"}));
-    EXPECT_EQ(t.rows[1].cells, (std::vector<std::string>{"ZELV", "19410602", "MA", "", "", "", "", "", "", "512", "9",
-                                                         "", "", "", ""}));
+    EXPECT_EQ(t.rows[1].cells,
+              (std::vector<std::string>{"ZELV", "19410602", "MA", "", "", "", "", "", "", "512", "9", "", "", "", ""}));
 }
 
 // 100 days; on the first: rain 15 mm flagged 6, tank 1 3 mm, tank 2 1.2 mm
@@ -355,9 +352,8 @@ TEST(ShareTable, AChartsDaysAsTheCsvGivesThemAndTheCombinedDrainAsTheChartFormsI
         SCOPED_TRACE(c.keys);
         share::Table t;
         std::string why;
-        standAfter(dir, c.keys, [&](const platform::Standing& s) {
-            EXPECT_TRUE(share::table(s, "TORVELIN.VSs", t, why)) << why;
-        });
+        standAfter(dir, c.keys,
+                   [&](const platform::Standing& s) { EXPECT_TRUE(share::table(s, "TORVELIN.VSs", t, why)) << why; });
         EXPECT_EQ(t.caption, c.caption);
         EXPECT_EQ(t.head, c.head);
         ASSERT_GE(t.rows.size(), 53u);
@@ -385,7 +381,8 @@ TEST(ShareDescribe, TheScreenViewDaysAndHighlightInTheProgramsLanguage) {
         {"left enter", "Hauptmen\u00fc. Markiert: Liste der Beobachtungen.", "de"},
         {"enter down*5", "Hoofdmenu. Gemarkeerd: Stoppen.", "nl"},
         {"enter enter",
-         "Lijst van de waarnemingen. lysimeterkolommen. Dagen 1941-06-01 tot en met 1941-06-24. Gemarkeerd: STOP.", "nl"},
+         "Lijst van de waarnemingen. lysimeterkolommen. Dagen 1941-06-01 tot en met 1941-06-24. Gemarkeerd: STOP.",
+         "nl"},
         {"right enter enter right",
          "Listing of the observations. lysimeter columns. Days 1941-06-01 to 1941-06-24. Highlighted: piezometer and "
          "well columns.",
@@ -490,7 +487,8 @@ TEST(ShareDamage, NamedInTheUsersWordsWithWhatToRun) {
     }
     // Nothing to say of a whole file, nor of one the program refuses with
     // its own words (no whole record, not there).
-    for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"clean.VSs", clean}, {"half.VSs", clean.substr(0, 50)}}) {
+    for (const auto& [name, bytes] :
+         {std::pair<std::string, std::string>{"clean.VSs", clean}, {"half.VSs", clean.substr(0, 50)}}) {
         SCOPED_TRACE(name);
         tv::spit(dir / name, bytes);
         share::Warning w;
@@ -524,12 +522,13 @@ TEST(ShareDamage, ARepairedCopyHoldsTheRecordsAndLeavesTheFile) {
 TEST(ShareStory, TheLanguageScreensAccountInEachLanguage) {
     const struct {
         int language;
-        const char* first;    // the first paragraph's start
-        const char* joined;   // where two lines meet
-        const char* last;     // the last paragraph
+        const char* first;   // the first paragraph's start
+        const char* joined;  // where two lines meet
+        const char* last;    // the last paragraph
     } cases[] = {
         {1, "De lysimeterwaarnemingen bergen nogal wat cmplicaties. De waarnemer, de heer J. Velthuis,",
-         "dan werd de toevoerkraan gesloten, de put", "Niets belette het pompen met open kraan, en dat is niet zonder schade gebleven."},
+         "dan werd de toevoerkraan gesloten, de put",
+         "Niets belette het pompen met open kraan, en dat is niet zonder schade gebleven."},
         {2, "The lysimeterobservations are hiding some complications. The observer, Mr J. Velthuis,",
          "Everything that follows was written down from what he told me.", nullptr},
         {3, "Die Lysimeterbeobachtungen sind nicht ohne Probleme. Der Beobachter, Herr J. Velthuis,",

@@ -43,8 +43,8 @@ const std::string MENU[4][14] = {
      B(19) + "<-    pumping occurred" + B(2), B(20) + "$    stow within lysimeter" + B(2),
      B(20) + "*    completed observation" + B(2), B(20) + "\xA8    no observation" + B(9)},
     {"", "Schirmpr\x84sentation der Beobachtungen", "Das Lysimeterbetrieb", "Beobachtete Wasserhaushalt der Lysimeter",
-     "Phreatisch Flach im Lysimetergel\x84nde", "Phreatisch Flach am W116 und W194 in die D\x81nen", "Abstellen", "", "",
-     B(20) + "Lysimeterbetrieb:" + B(11), B(19) + "<-    Keller leergepumpt" + B(1),
+     "Phreatisch Flach im Lysimetergel\x84nde", "Phreatisch Flach am W116 und W194 in die D\x81nen", "Abstellen", "",
+     "", B(20) + "Lysimeterbetrieb:" + B(11), B(19) + "<-    Keller leergepumpt" + B(1),
      B(20) + "$    stau im Lysimeter" + B(6), B(20) + "*    angef\x81llte Beobachtung" + B(1),
      B(20) + "\xA8    kein Beobachtung" + B(7)},
 };
@@ -123,8 +123,8 @@ TEST_F(Shell, ConfirmingKeysOnTheLanguageScreen) {
         const char* keys;
         int taal;
     } cases[] = {
-        {"enter", 1}, {"esc", 1}, {"h", 1}, {"close", 1}, {"ctrl-right", 1}, {"f1", 1},
-        {"right space", 2}, {"M x", 2}, {"K 7", 3}, {"up alt-f4", 3},
+        {"enter", 1}, {"esc", 1},         {"h", 1},   {"close", 1}, {"ctrl-right", 1},
+        {"f1", 1},    {"right space", 2}, {"M x", 2}, {"K 7", 3},   {"up alt-f4", 3},
     };
     for (const Case& c : cases) {
         const tv::Run r = run(c.keys);

@@ -16,7 +16,9 @@ PngHeader header(const tv::fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     unsigned char b[26] = {};
     in.read(reinterpret_cast<char*>(b), sizeof b);
-    auto be = [&](int i) { return uint32_t(b[i]) << 24 | uint32_t(b[i + 1]) << 16 | uint32_t(b[i + 2]) << 8 | b[i + 3]; };
+    auto be = [&](int i) {
+        return uint32_t(b[i]) << 24 | uint32_t(b[i + 1]) << 16 | uint32_t(b[i + 2]) << 8 | b[i + 3];
+    };
     return {be(16), be(20), b[24], b[25]};
 }
 
@@ -55,8 +57,8 @@ TEST_F(Snap, CountsBeepsAtTheEndOfTheData) {
 }
 
 TEST_F(Snap, RefusesBadOptionsBeforeAnythingRuns) {
-    for (const char* args : {"--keys 'up sideways'", "--scale 0", "--scale x --keys enter", "--frobnicate",
-                             "--keys", "--data /nonexistent/folder"}) {
+    for (const char* args : {"--keys 'up sideways'", "--scale 0", "--scale x --keys enter", "--frobnicate", "--keys",
+                             "--data /nonexistent/folder"}) {
         const tv::Command c = snap(args);
         EXPECT_EQ(c.status, 2) << args;
         EXPECT_NE(c.err.find("torvelin-snap: "), std::string::npos) << args << ": " << c.err;

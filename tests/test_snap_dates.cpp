@@ -126,7 +126,8 @@ TEST(SnapByDate, FramesAreThoseOfTheSameScreenReachedByHand) {
     } cases[] = {
         {"listing", "1", "nl", tv::toMenu(1) + "enter " + hand + "enter", "listing-1941-07-17.png"},
         {"operation", "1", "en", tv::toMenu(2) + "enter " + hand + "down enter", "operation-1941-07-17.png"},
-        {"balance", "2", "de", tv::toMenu(3) + "enter " + hand + "down*2 enter right enter", "balance-v2-1941-07-17.png"},
+        {"balance", "2", "de", tv::toMenu(3) + "enter " + hand + "down*2 enter right enter",
+         "balance-v2-1941-07-17.png"},
         {"piezometers", "1", "nl", tv::toMenu(1) + "enter " + hand + "down*3 enter", "piezometers-1941-07-17.png"},
         {"wells", "1", "nl", tv::toMenu(1) + "enter " + hand + "down*4 enter", "wells-1941-07-17.png"},
         {"listing", "2", "en", tv::toMenu(2) + "enter " + hand + "enter right enter", "listing-v2-1941-07-17.png"},
@@ -191,9 +192,10 @@ TEST(SnapByDate, RangesFileNamesAndDatesNoScreenCanStartOn) {
     const tv::Command late = tv::shell(base + " --screen listing --date 1942-04-20 --to 1942-06-20 --every 1m");
     EXPECT_EQ(late.status, 1);
     EXPECT_EQ(std::count(late.out.begin(), late.out.end(), '\n'), 2) << late.out;
-    EXPECT_EQ(late.err,
-              "torvelin-snap: the screens cannot start on 1942-06-20 (record 383): they start at the latest on the first "
-              "day of the last full listing page, record 375 (1942-06-12)\n");
+    EXPECT_EQ(
+        late.err,
+        "torvelin-snap: the screens cannot start on 1942-06-20 (record 383): they start at the latest on the first "
+        "day of the last full listing page, record 375 (1942-06-12)\n");
     EXPECT_TRUE(tv::fs::exists(out / "listing-1942-05-20.png"));
     EXPECT_FALSE(tv::fs::exists(out / "listing-1942-06-20.png"));
 
@@ -204,18 +206,22 @@ TEST(SnapByDate, RangesFileNamesAndDatesNoScreenCanStartOn) {
         std::string err;
     } refused[] = {
         {"--screen listing --date 1941-06-11", 2,
-         "torvelin-snap: no record of " + file + " holds 1941-06-11; the nearest days that work are 1941-06-10 (record 9) "
-         "and 1941-06-12 (record 10)\n"},
+         "torvelin-snap: no record of " + file +
+             " holds 1941-06-11; the nearest days that work are 1941-06-10 (record 9) "
+             "and 1941-06-12 (record 10)\n"},
         // After the last day held: the nearest day a screen starts on, not the last day held (1942-07-05).
         {"--screen listing --date 1942-08-01", 2,
-         "torvelin-snap: no record of " + file + " holds 1942-08-01; the nearest day that works is 1942-06-12 (record "
-         "375)\n"},
+         "torvelin-snap: no record of " + file +
+             " holds 1942-08-01; the nearest day that works is 1942-06-12 (record "
+             "375)\n"},
         {"--screen piezometers --date 1950-01-01", 2,
-         "torvelin-snap: no record of " + file + " holds 1950-01-01; the nearest day that works is 1942-06-12 (record "
-         "375)\n"},
+         "torvelin-snap: no record of " + file +
+             " holds 1950-01-01; the nearest day that works is 1942-06-12 (record "
+             "375)\n"},
         {"--screen wells --date 1941-05-31", 2,
-         "torvelin-snap: no record of " + file + " holds 1941-05-31; the nearest day that works is 1941-06-01 (record "
-         "0)\n"},
+         "torvelin-snap: no record of " + file +
+             " holds 1941-05-31; the nearest day that works is 1941-06-01 (record "
+             "0)\n"},
         {"--screen listing --date 1942-07-05", 2,
          "torvelin-snap: the screens cannot start on 1942-07-05 (record 398): they start at the latest on the first "
          "day of the last full listing page, record 375 (1942-06-12)\n"},
@@ -225,11 +231,13 @@ TEST(SnapByDate, RangesFileNamesAndDatesNoScreenCanStartOn) {
         {"--screen wells --view 2 --date 1941-06-01", 2, "torvelin-snap: --view 2: the wells chart has one view\n"},
         {"--screen chart --date 1941-06-01", 2,
          "torvelin-snap: --screen takes listing, operation, balance, piezometers or wells, not 'chart'\n"},
-        {"--screen wells --date 1941-02-30", 2, "torvelin-snap: --date takes a real day as YYYY-MM-DD, not '1941-02-30'\n"},
+        {"--screen wells --date 1941-02-30", 2,
+         "torvelin-snap: --date takes a real day as YYYY-MM-DD, not '1941-02-30'\n"},
         {"--screen wells --date 1941-06-01 --to 1941-07-01", 2, "torvelin-snap: --to and --every go together\n"},
         {"--screen wells --date 1941-06-01 --to 1941-07-01 --every 2w", 2,
          "torvelin-snap: --every takes a count and a unit: 23d, 3m, 1y\n"},
-        {"--screen wells --date 1941-06-01 --keys enter", 2, "torvelin-snap: --keys or --screen and --date, not both\n"},
+        {"--screen wells --date 1941-06-01 --keys enter", 2,
+         "torvelin-snap: --keys or --screen and --date, not both\n"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.args);
@@ -259,7 +267,8 @@ TEST(SnapByDate, RangesFileNamesAndDatesNoScreenCanStartOn) {
     // Months keep the day of the month; the link folder of a file of another name is gone afterwards.
     const tv::Command months = tv::shell(base + " --screen balance --date 1941-06-05 --to 1941-08-05 --every 1m");
     EXPECT_EQ(months.status, 0) << months.err;
-    EXPECT_NE(months.out.find("balance-1941-07-05.png\tscreen=balance\trecord=33\tdate=1941-07-05\t"), std::string::npos)
+    EXPECT_NE(months.out.find("balance-1941-07-05.png\tscreen=balance\trecord=33\tdate=1941-07-05\t"),
+              std::string::npos)
         << months.out;
     for (const auto& e : tv::fs::directory_iterator(tv::fs::temp_directory_path()))
         EXPECT_EQ(e.path().filename().string().rfind("torvelin-snap-", 0), std::string::npos) << e.path();

@@ -88,7 +88,8 @@ public:
                 dup2(out, 1);
                 close(out);
             }
-            if (user >= 0 && (setgid(static_cast<gid_t>(user)) != 0 || setuid(static_cast<uid_t>(user)) != 0)) _exit(125);
+            if (user >= 0 && (setgid(static_cast<gid_t>(user)) != 0 || setuid(static_cast<uid_t>(user)) != 0))
+                _exit(125);
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
@@ -166,74 +167,133 @@ bool privateMounts(std::string& why) {
 struct DataCase {
     const char* what;
     std::function<void(const fs::path& dir)> setup;  // besides TORVELIN.VSs
-    std::string args;                                 // after the tool's name, run in the folder
+    std::string args;                                // after the tool's name, run in the folder
     int status;
-    std::string err;                                  // stderr, whole
-    std::set<std::string> added;                      // names the folder gains
+    std::string err;              // stderr, whole
+    std::set<std::string> added;  // names the folder gains
     std::function<void(const fs::path& dir, const Outcome&)> more;
 };
 
 TEST(ToolSafety, DataToolRefusesOrWritesByTheOutputRules) {
     const std::string csvHeaderStart = "record,date,weekday,rain [mm]";
     const std::vector<DataCase> cases = {
-        {"csv -o the observation file", nullptr, "csv -o TORVELIN.VSs", 2,
+        {"csv -o the observation file",
+         nullptr,
+         "csv -o TORVELIN.VSs",
+         2,
          "torvelin-data csv: will not write TORVELIN.VSs: it is the observation file TORVELIN.VSs itself (nothing was "
          "written)\n",
-         {}, nullptr},
-        {"the same file by another path", nullptr, "csv -o ./TORVELIN.VSs TORVELIN.VSs", 2,
+         {},
+         nullptr},
+        {"the same file by another path",
+         nullptr,
+         "csv -o ./TORVELIN.VSs TORVELIN.VSs",
+         2,
          "torvelin-data csv: will not write ./TORVELIN.VSs: it is the observation file TORVELIN.VSs itself (nothing "
          "was written)\n",
-         {}, nullptr},
-        {"through a symbolic link", [](const fs::path& d) { fs::create_symlink("TORVELIN.VSs", d / "link.VSs"); },
-         "csv -o link.VSs", 2,
+         {},
+         nullptr},
+        {"through a symbolic link",
+         [](const fs::path& d) { fs::create_symlink("TORVELIN.VSs", d / "link.VSs"); },
+         "csv -o link.VSs",
+         2,
          "torvelin-data csv: will not write link.VSs: it is the observation file TORVELIN.VSs itself (nothing was "
          "written)\n",
-         {}, nullptr},
-        {"input through a link, output the file", [](const fs::path& d) { fs::create_symlink("TORVELIN.VSs", d / "link.VSs"); },
-         "csv -o TORVELIN.VSs link.VSs", 2,
+         {},
+         nullptr},
+        {"input through a link, output the file",
+         [](const fs::path& d) { fs::create_symlink("TORVELIN.VSs", d / "link.VSs"); },
+         "csv -o TORVELIN.VSs link.VSs",
+         2,
          "torvelin-data csv: will not write TORVELIN.VSs: it is the observation file link.VSs itself (nothing was "
          "written)\n",
-         {}, nullptr},
-        {"through a hard link", [](const fs::path& d) { fs::create_hard_link(d / "TORVELIN.VSs", d / "hard.VSs"); },
-         "csv -o hard.VSs", 2,
+         {},
+         nullptr},
+        {"through a hard link",
+         [](const fs::path& d) { fs::create_hard_link(d / "TORVELIN.VSs", d / "hard.VSs"); },
+         "csv -o hard.VSs",
+         2,
          "torvelin-data csv: will not write hard.VSs: it is the observation file TORVELIN.VSs itself (nothing was "
          "written)\n",
-         {}, nullptr},
-        {"sample over the observation file", nullptr, "sample -o TORVELIN.VSs", 2,
-         "torvelin-data sample: will not replace TORVELIN.VSs: it exists (--force replaces it)\n", {}, nullptr},
+         {},
+         nullptr},
+        {"sample over the observation file",
+         nullptr,
+         "sample -o TORVELIN.VSs",
+         2,
+         "torvelin-data sample: will not replace TORVELIN.VSs: it exists (--force replaces it)\n",
+         {},
+         nullptr},
         {"sample over a link that leads nowhere",
-         [](const fs::path& d) { fs::create_symlink("nowhere", d / "dangling"); }, "sample -o dangling", 2,
-         "torvelin-data sample: will not replace dangling: it exists (--force replaces it)\n", {}, nullptr},
-        {"sample --force over another file", [](const fs::path& d) { spit(d / "old.VSs", "old"); },
-         "sample --force -o old.VSs", 0, "", {},
+         [](const fs::path& d) { fs::create_symlink("nowhere", d / "dangling"); },
+         "sample -o dangling",
+         2,
+         "torvelin-data sample: will not replace dangling: it exists (--force replaces it)\n",
+         {},
+         nullptr},
+        {"sample --force over another file",
+         [](const fs::path& d) { spit(d / "old.VSs", "old"); },
+         "sample --force -o old.VSs",
+         0,
+         "",
+         {},
          [](const fs::path& d, const Outcome&) { EXPECT_EQ(fs::file_size(d / "old.VSs"), 7519u * 96u); }},
-        {"sample to a new name", nullptr, "sample -o new.VSs", 0, "", {"new.VSs"},
+        {"sample to a new name",
+         nullptr,
+         "sample -o new.VSs",
+         0,
+         "",
+         {"new.VSs"},
          [](const fs::path& d, const Outcome&) { EXPECT_EQ(fs::file_size(d / "new.VSs"), 7519u * 96u); }},
-        {"check a device", nullptr, "check /dev/zero", 2,
-         "torvelin-data check: cannot read /dev/zero: not a regular file (a device, a pipe or a socket)\n", {}, nullptr},
-        {"csv of a device", nullptr, "csv /dev/urandom", 2,
-         "torvelin-data csv: cannot read /dev/urandom: not a regular file (a device, a pipe or a socket)\n", {},
+        {"check a device",
+         nullptr,
+         "check /dev/zero",
+         2,
+         "torvelin-data check: cannot read /dev/zero: not a regular file (a device, a pipe or a socket)\n",
+         {},
          nullptr},
-        {"summary of a device", nullptr, "summary /dev/zero", 2,
-         "torvelin-data summary: cannot read /dev/zero: not a regular file (a device, a pipe or a socket)\n", {},
+        {"csv of a device",
+         nullptr,
+         "csv /dev/urandom",
+         2,
+         "torvelin-data csv: cannot read /dev/urandom: not a regular file (a device, a pipe or a socket)\n",
+         {},
          nullptr},
-        {"check a named pipe without a writer", [](const fs::path& d) { mkfifo((d / "pipe").c_str(), 0600); },
-         "check pipe", 2, "torvelin-data check: cannot read pipe: not a regular file (a device, a pipe or a socket)\n",
-         {}, nullptr},
-        {"--max beyond any count", nullptr, "check --max 99999999999999999999", 2,
+        {"summary of a device",
+         nullptr,
+         "summary /dev/zero",
+         2,
+         "torvelin-data summary: cannot read /dev/zero: not a regular file (a device, a pipe or a socket)\n",
+         {},
+         nullptr},
+        {"check a named pipe without a writer",
+         [](const fs::path& d) { mkfifo((d / "pipe").c_str(), 0600); },
+         "check pipe",
+         2,
+         "torvelin-data check: cannot read pipe: not a regular file (a device, a pipe or a socket)\n",
+         {},
+         nullptr},
+        {"--max beyond any count",
+         nullptr,
+         "check --max 99999999999999999999",
+         2,
          "torvelin-data check: option --max 99999999999999999999 is too large; the largest is 9223372036854775807 (see "
          "torvelin-data check --help)\n",
-         {}, nullptr},
-        {"csv -o a new file, and its sidecar beside it", nullptr, "csv -o out.csv", 0, "", {"out.csv", "out.csv.json"},
+         {},
+         nullptr},
+        {"csv -o a new file, and its sidecar beside it",
+         nullptr,
+         "csv -o out.csv",
+         0,
+         "",
+         {"out.csv", "out.csv.json"},
          [](const fs::path& d, const Outcome&) {
              EXPECT_EQ(slurp(d / "out.csv").rfind("record,date,weekday,rain [mm]", 0), 0u);
              EXPECT_EQ(slurp(d / "out.csv.json").rfind("{\n", 0), 0u);
              EXPECT_EQ((fs::status(d / "out.csv.json").permissions() & fs::perms::all),
-                       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                           fs::perms::others_read);
+                       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
              EXPECT_EQ((fs::status(d / "out.csv").permissions() & fs::perms::all),
-                       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                           fs::perms::others_read)
+                       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read)
                  << "a new file gets 0666 less the umask (022 here)";
          }},
         {"csv -o a link to a regular file",
@@ -242,59 +302,123 @@ TEST(ToolSafety, DataToolRefusesOrWritesByTheOutputRules) {
              spit(d / "exports" / "2024.csv", "old");
              fs::create_symlink("exports/2024.csv", d / "current.csv");
          },
-         "csv -o current.csv", 0, "", {"current.csv.json"},
+         "csv -o current.csv",
+         0,
+         "",
+         {"current.csv.json"},
          [](const fs::path& d, const Outcome&) {
              EXPECT_TRUE(fs::is_symlink(d / "current.csv")) << "the link stays a link";
              EXPECT_EQ(slurp(d / "exports" / "2024.csv").rfind("record,date,weekday,rain [mm]", 0), 0u);
              EXPECT_EQ(std::distance(fs::directory_iterator(d / "exports"), fs::directory_iterator()), 1);
          }},
-        {"csv -o a name of 255 characters", nullptr, "csv --no-meta -o " + std::string(251, 'n') + ".csv", 0, "",
-         {std::string(251, 'n') + ".csv"}, nullptr},
-        {"csv -o a name of 255 characters: no room for the sidecar's name", nullptr,
-         "csv -o " + std::string(251, 'n') + ".csv", 2,
-         "torvelin-data csv: cannot write " + std::string(251, 'n') + ".csv.json: File name too long\n", {}, nullptr},
-        {"csv -o a name of 249 characters", nullptr, "csv -o " + std::string(245, 'n') + ".csv", 0, "",
-         {std::string(245, 'n') + ".csv", std::string(245, 'n') + ".csv.json"}, nullptr},
-        {"--meta the observation file", nullptr, "csv -o out.csv --meta TORVELIN.VSs", 2,
+        {"csv -o a name of 255 characters",
+         nullptr,
+         "csv --no-meta -o " + std::string(251, 'n') + ".csv",
+         0,
+         "",
+         {std::string(251, 'n') + ".csv"},
+         nullptr},
+        {"csv -o a name of 255 characters: no room for the sidecar's name",
+         nullptr,
+         "csv -o " + std::string(251, 'n') + ".csv",
+         2,
+         "torvelin-data csv: cannot write " + std::string(251, 'n') + ".csv.json: File name too long\n",
+         {},
+         nullptr},
+        {"csv -o a name of 249 characters",
+         nullptr,
+         "csv -o " + std::string(245, 'n') + ".csv",
+         0,
+         "",
+         {std::string(245, 'n') + ".csv", std::string(245, 'n') + ".csv.json"},
+         nullptr},
+        {"--meta the observation file",
+         nullptr,
+         "csv -o out.csv --meta TORVELIN.VSs",
+         2,
          "torvelin-data csv: will not write TORVELIN.VSs: it is the observation file TORVELIN.VSs itself (nothing was "
          "written)\n",
-         {}, nullptr},
-        {"--meta the CSV itself", [](const fs::path& d) { fs::create_symlink("out.csv", d / "same.csv"); spit(d / "out.csv", "old"); },
-         "csv -o out.csv --meta same.csv", 2,
+         {},
+         nullptr},
+        {"--meta the CSV itself",
+         [](const fs::path& d) {
+             fs::create_symlink("out.csv", d / "same.csv");
+             spit(d / "out.csv", "old");
+         },
+         "csv -o out.csv --meta same.csv",
+         2,
          "torvelin-data csv: will not write the sidecar same.csv: it is the CSV's own output (nothing was written)\n",
-         {}, [](const fs::path& d, const Outcome&) { EXPECT_EQ(slurp(d / "out.csv"), "old"); }},
-        {"--meta for standard output's CSV", nullptr, "csv --meta m.json", 0, "", {"m.json"},
+         {},
+         [](const fs::path& d, const Outcome&) { EXPECT_EQ(slurp(d / "out.csv"), "old"); }},
+        {"--meta for standard output's CSV",
+         nullptr,
+         "csv --meta m.json",
+         0,
+         "",
+         {"m.json"},
          [](const fs::path& d, const Outcome& o) {
              EXPECT_EQ(o.out.rfind("record,date,", 0), 0u);
              EXPECT_NE(slurp(d / "m.json").find("\"csv\": \"-\""), std::string::npos);
          }},
-        {"netcdf over the observation file", nullptr, "netcdf -o TORVELIN.VSs", 2,
+        {"netcdf over the observation file",
+         nullptr,
+         "netcdf -o TORVELIN.VSs",
+         2,
          "torvelin-data netcdf: will not write TORVELIN.VSs: it is the observation file TORVELIN.VSs itself (nothing "
          "was written)\n",
-         {}, nullptr},
-        {"netcdf without -o", nullptr, "netcdf", 2,
-         "torvelin-data netcdf: -o FILE.nc is required (see torvelin-data netcdf --help)\n", {}, nullptr},
-        {"csv -o a folder", [](const fs::path& d) { fs::create_directory(d / "sub"); }, "csv -o sub", 2,
-         "torvelin-data csv: cannot write sub: Is a directory\n", {}, nullptr},
-        {"csv -o a name ending in / that is no folder", nullptr, "csv -o new.csv/", 2,
+         {},
+         nullptr},
+        {"netcdf without -o",
+         nullptr,
+         "netcdf",
+         2,
+         "torvelin-data netcdf: -o FILE.nc is required (see torvelin-data netcdf --help)\n",
+         {},
+         nullptr},
+        {"csv -o a folder",
+         [](const fs::path& d) { fs::create_directory(d / "sub"); },
+         "csv -o sub",
+         2,
+         "torvelin-data csv: cannot write sub: Is a directory\n",
+         {},
+         nullptr},
+        {"csv -o a name ending in / that is no folder",
+         nullptr,
+         "csv -o new.csv/",
+         2,
          "torvelin-data csv: cannot write new.csv/: the name ends in '/', as a folder's does, and no folder of that "
          "name is there\n",
-         {}, nullptr},
+         {},
+         nullptr},
         // The sidecar and the CSV are one place whether or not a file is there yet.
-        {"--meta the new CSV by ./", nullptr, "csv -o new.csv --meta ./new.csv", 2,
+        {"--meta the new CSV by ./",
+         nullptr,
+         "csv -o new.csv --meta ./new.csv",
+         2,
          "torvelin-data csv: will not write the sidecar ./new.csv: it is the CSV's own output (nothing was written)\n",
-         {}, nullptr},
-        {"--meta the new CSV through ..", [](const fs::path& d) { fs::create_directory(d / "sub"); },
-         "csv -o sub/../new.csv --meta new.csv", 2,
+         {},
+         nullptr},
+        {"--meta the new CSV through ..",
+         [](const fs::path& d) { fs::create_directory(d / "sub"); },
+         "csv -o sub/../new.csv --meta new.csv",
+         2,
          "torvelin-data csv: will not write the sidecar new.csv: it is the CSV's own output (nothing was written)\n",
-         {}, nullptr},
-        {"--meta a link to where the new CSV goes", [](const fs::path& d) { fs::create_symlink("new.csv", d / "m.json"); },
-         "csv -o new.csv --meta m.json", 2,
+         {},
+         nullptr},
+        {"--meta a link to where the new CSV goes",
+         [](const fs::path& d) { fs::create_symlink("new.csv", d / "m.json"); },
+         "csv -o new.csv --meta m.json",
+         2,
          "torvelin-data csv: will not write the sidecar m.json: it is the CSV's own output (nothing was written)\n",
-         {}, nullptr},
+         {},
+         nullptr},
         // Both are put in place together or not at all.
-        {"--meta a device that fails", [](const fs::path& d) { spit(d / "q.csv", "old"); },
-         "csv -o q.csv --meta /dev/full", 2, "torvelin-data csv: cannot write /dev/full: No space left on device\n", {},
+        {"--meta a device that fails",
+         [](const fs::path& d) { spit(d / "q.csv", "old"); },
+         "csv -o q.csv --meta /dev/full",
+         2,
+         "torvelin-data csv: cannot write /dev/full: No space left on device\n",
+         {},
          [](const fs::path& d, const Outcome&) { EXPECT_EQ(slurp(d / "q.csv"), "old"); }},
     };
     for (const DataCase& c : cases) {
@@ -328,7 +452,8 @@ TEST(ToolSafety, StandardOutputAppendedToTheInputIsRefused) {
     tv::writeObservations(dir.path(), dryDays(5));
     const std::string input = slurp(dir / "TORVELIN.VSs");
     // repair writes its report there with -o a file, the records without.
-    for (const std::string args : {"csv", "check", "summary", "repair TORVELIN.VSs -o new.VSs", "repair TORVELIN.VSs -o -"}) {
+    for (const std::string args :
+         {"csv", "check", "summary", "repair TORVELIN.VSs -o new.VSs", "repair TORVELIN.VSs -o -"}) {
         const tv::Command c = tv::shell("cd " + dir.path().string() + " && " + DATA + " " + args + " >> TORVELIN.VSs");
         EXPECT_EQ(c.status, 2) << args;
         EXPECT_EQ(c.err, "torvelin-data " + args.substr(0, args.find(' ')) +
@@ -348,8 +473,8 @@ TEST(ToolSafety, CsvAndSidecarAreReplacedTogether) {
     spit(dir / "out.csv.json", "old sidecar");
     const std::set<std::string> before = listing(dir.path());
     // 8 blocks of 512 bytes: room for the CSV of 5 days, not for its sidecar.
-    const tv::Command c = tv::shell("cd " + dir.path().string() + " && sh -c 'trap \"\" XFSZ; ulimit -f 8; exec " + DATA +
-                                    " csv -o out.csv'");
+    const tv::Command c = tv::shell("cd " + dir.path().string() + " && sh -c 'trap \"\" XFSZ; ulimit -f 8; exec " +
+                                    DATA + " csv -o out.csv'");
     EXPECT_EQ(c.status, 2);
     EXPECT_EQ(c.err, "torvelin-data csv: cannot write out.csv.json: File too large\n");
     EXPECT_EQ(slurp(dir / "out.csv"), "old csv");
@@ -369,16 +494,15 @@ TEST(ToolSafety, CsvAndSidecarAreReplacedTogether) {
     for (int round = 0; round < 30; ++round) {
         std::vector<std::unique_ptr<Child>> runs;
         for (int k = 0; k < 6; ++k)
-            runs.push_back(std::make_unique<Child>(std::vector<std::string>{DATA, "csv", "-o", "out.csv", k % 2 ? "a.VSs" : "b.VSs"},
-                                                   dir.path()));
+            runs.push_back(std::make_unique<Child>(
+                std::vector<std::string>{DATA, "csv", "-o", "out.csv", k % 2 ? "a.VSs" : "b.VSs"}, dir.path()));
         for (auto& r : runs) EXPECT_EQ(r->wait().status, 0);
         const std::string csv = slurp(dir / "out.csv"), meta = slurp(dir / "out.csv.json");
         const long rows = std::count(csv.begin(), csv.end(), '\n') - 1;
         mixed += meta.find("\"records\": " + std::to_string(rows) + ",") == std::string::npos;
     }
     EXPECT_EQ(mixed, 0) << "rounds whose CSV and sidecar came from different runs";
-    EXPECT_EQ(listing(dir.path()),
-              (std::set<std::string>{"a.VSs", "b.VSs", "out.csv", "out.csv.json"}));
+    EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"a.VSs", "b.VSs", "out.csv", "out.csv.json"}));
 }
 
 TEST(ToolSafety, ReplacedFileKeepsItsPermissionsAndOwner) {
@@ -450,13 +574,14 @@ TEST(ToolSafety, DevicesAndStandardOutputLinksAreWrittenInPlace) {
     spit(dir / "got", "before\n");
     const std::string script =
         "set -e; mount -t tmpfs tmpfs /dev; mknod -m 666 /dev/null c 1 3; mknod -m 666 /dev/full c 1 7; "
-        "ln -s /proc/self/fd /dev/fd; ln -s /proc/self/fd/1 /dev/stdout; "
-        + DATA + " csv -o /dev/null " + in + "; " +
-        DATA + " sample --force -o /dev/null; " +
-        DATA + " sample -o /dev/stdout >> " + got + "; " +
-        DATA + " csv -o /dev/stdout " + in + " | wc -l; " +
-        DATA + " csv -o /dev/fd/1 " + in + " | wc -l; "
-        "if " + DATA + " csv -o /dev/full " + in + "; then echo full-accepted; fi; "
+        "ln -s /proc/self/fd /dev/fd; ln -s /proc/self/fd/1 /dev/stdout; " +
+        DATA + " csv -o /dev/null " + in + "; " + DATA + " sample --force -o /dev/null; " + DATA +
+        " sample -o /dev/stdout >> " + got + "; " + DATA + " csv -o /dev/stdout " + in + " | wc -l; " + DATA +
+        " csv -o /dev/fd/1 " + in +
+        " | wc -l; "
+        "if " +
+        DATA + " csv -o /dev/full " + in +
+        "; then echo full-accepted; fi; "
         "stat -c '%F' /dev/null /dev/full; readlink /dev/stdout";
     const tv::Command c = tv::shell("unshare -m sh -c \"" + script + "\"");
     EXPECT_EQ(c.status, 0) << c.err;
@@ -477,16 +602,18 @@ TEST(ToolSafety, FullDiskLeavesNoPartOfTheOutputAndSaysWhy) {
     const std::string script = "mount -t tmpfs -o size=4k tmpfs " + full + " && cd " + full +
                                " && echo old > kept.VSs && " + DATA + " sample --force -o kept.VSs; echo status $?; " +
                                DATA + " sample -o new.VSs; echo status $?; " + SNAP + " --data " +
-                               data.path().string() + " --out " + full + "/snap --keys enter; echo status $?; " +
-                               SNAP + " --data " + data.path().string() + " --out " + full +
-                               "/snap --scale 8 --keys enter; echo status $?; " +
-                               "ls -a . snap; cat kept.VSs";
+                               data.path().string() + " --out " + full + "/snap --keys enter; echo status $?; " + SNAP +
+                               " --data " + data.path().string() + " --out " + full +
+                               "/snap --scale 8 --keys enter; echo status $?; " + "ls -a . snap; cat kept.VSs";
     const tv::Command c = tv::shell("unshare -m sh -c '" + script + "'");
     EXPECT_EQ(c.err,
               "torvelin-data sample: cannot write kept.VSs: No space left on device\n"
               "torvelin-data sample: cannot write new.VSs: No space left on device\n"
-              "torvelin-snap: cannot write " + full + "/snap/frame-000.png: No space left on device\n"
-              "torvelin-snap: cannot write " + full + "/snap/frame-000.png: No space left on device\n");
+              "torvelin-snap: cannot write " +
+                  full +
+                  "/snap/frame-000.png: No space left on device\n"
+                  "torvelin-snap: cannot write " +
+                  full + "/snap/frame-000.png: No space left on device\n");
     EXPECT_EQ(c.out, "status 2\nstatus 2\nstatus 1\nstatus 1\n.:\n.\n..\nkept.VSs\nsnap\n\nsnap:\n.\n..\nold\n")
         << "no temporary file, no partial frame; the old file as it was";
 }
@@ -551,8 +678,8 @@ TEST(ToolSafety, InterruptedSnapLeavesWholeFramesOnly) {
                         png.compare(png.size() - 12, 12, iend) == 0)
                 << name << " is not a whole PNG";
         }
-        const tv::Command again = tv::shell(SNAP + " --data " + dir.path().string() + " --out " +
-                                            out.path().string() + " --keys right");
+        const tv::Command again =
+            tv::shell(SNAP + " --data " + dir.path().string() + " --out " + out.path().string() + " --keys right");
         EXPECT_EQ(again.status, 0) << again.err;
     }
 }
@@ -568,16 +695,34 @@ TEST(ToolSafety, FailedWritesToStandardOutputAreReported) {
     };
     const std::string snapArgs = "--data " + dir.path().string() + " --out " + out.path().string();
     const Case cases[] = {
-        {{DATA, "--help"}, Stdout::Full, 2, "torvelin-data: cannot write to standard output: No space left on device\n"},
-        {{DATA, "csv", "--help"}, Stdout::Closed, 2, "torvelin-data: cannot write to standard output: Bad file descriptor\n"},
-        {{DATA, "check"}, Stdout::Full, 2, "torvelin-data check: cannot write to standard output: No space left on device\n"},
+        {{DATA, "--help"},
+         Stdout::Full,
+         2,
+         "torvelin-data: cannot write to standard output: No space left on device\n"},
+        {{DATA, "csv", "--help"},
+         Stdout::Closed,
+         2,
+         "torvelin-data: cannot write to standard output: Bad file descriptor\n"},
+        {{DATA, "check"},
+         Stdout::Full,
+         2,
+         "torvelin-data check: cannot write to standard output: No space left on device\n"},
         {{DATA, "csv"}, Stdout::Closed, 2, "torvelin-data csv: cannot write to standard output: Bad file descriptor\n"},
-        {{DATA, "summary"}, Stdout::Full, 2,
+        {{DATA, "summary"},
+         Stdout::Full,
+         2,
          "torvelin-data summary: cannot write to standard output: No space left on device\n"},
-        {{SNAP, "--help"}, Stdout::Full, 1, "torvelin-snap: cannot write to standard output: No space left on device\n"},
-        {{SNAP, "--data", dir.path().string(), "--out", out.path().string(), "--keys", "right"}, Stdout::Full, 1,
+        {{SNAP, "--help"},
+         Stdout::Full,
+         1,
          "torvelin-snap: cannot write to standard output: No space left on device\n"},
-        {{SNAP, "--data", dir.path().string(), "--out", out.path().string(), "--keys", "right"}, Stdout::Closed, 1,
+        {{SNAP, "--data", dir.path().string(), "--out", out.path().string(), "--keys", "right"},
+         Stdout::Full,
+         1,
+         "torvelin-snap: cannot write to standard output: No space left on device\n"},
+        {{SNAP, "--data", dir.path().string(), "--out", out.path().string(), "--keys", "right"},
+         Stdout::Closed,
+         1,
          "torvelin-snap: cannot write to standard output: Bad file descriptor\n"},
     };
     for (const Case& c : cases) {
@@ -609,22 +754,31 @@ TEST(ToolSafety, SnapOptionsMissingDoubledOrUnusable) {
         bool usage;  // a usage error shows the usage after its line
     };
     const Case cases[] = {
-        {{SNAP, "--data", d, "--out", o}, "torvelin-snap: --keys is missing (--keys '' writes the first screen only)", true},
+        {{SNAP, "--data", d, "--out", o},
+         "torvelin-snap: --keys is missing (--keys '' writes the first screen only)",
+         true},
         {{SNAP, "--data", d, "--out", o, "--keys", "enter", "--keys", "up"}, "torvelin-snap: --keys given twice", true},
         {{SNAP, "--data", d, "--data", d, "--keys", "up"}, "torvelin-snap: --data given twice", true},
         // An empty name is no folder: not the current one, not TORVELIN.VSs in it.
-        {{SNAP, "--data", "", "--out", o, "--keys", "enter"}, "torvelin-snap: --data takes a folder or a file, not an empty name",
+        {{SNAP, "--data", "", "--out", o, "--keys", "enter"},
+         "torvelin-snap: --data takes a folder or a file, not an empty name",
          true},
-        {{SNAP, "--data", d, "--out", "", "--keys", "enter"}, "torvelin-snap: --out takes a folder, not an empty name", true},
+        {{SNAP, "--data", d, "--out", "", "--keys", "enter"},
+         "torvelin-snap: --out takes a folder, not an empty name",
+         true},
         {{SNAP, "--data", d, "--out", d + "/file/sub", "--keys", "enter"},
-         "torvelin-snap: --out " + d + "/file/sub: Not a directory", false},
-        {{SNAP, "--data", d, "--out", d + "/file", "--keys", "enter"}, "torvelin-snap: --out " + d + "/file: Not a directory",
+         "torvelin-snap: --out " + d + "/file/sub: Not a directory",
+         false},
+        {{SNAP, "--data", d, "--out", d + "/file", "--keys", "enter"},
+         "torvelin-snap: --out " + d + "/file: Not a directory",
          false},
         {{SNAP, "--data", d + "/none", "--out", o, "--keys", "enter"},
-         "torvelin-snap: --data " + d + "/none: No such file or directory", false},
+         "torvelin-snap: --data " + d + "/none: No such file or directory",
+         false},
         // A file of any name is run through a link; one too short for a record is said of the file itself.
         {{SNAP, "--data", d + "/file", "--out", o, "--keys", "enter"},
-         "torvelin-snap: --data " + d + "/file: holds no complete 96-byte record", false},
+         "torvelin-snap: --data " + d + "/file: holds no complete 96-byte record",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firstLine);
@@ -719,7 +873,8 @@ TEST(ToolSafety, SnapOnAFileOfAnyNameLeavesNothingWhateverEndsIt) {
         }
         const Outcome o = child.wait(60);
         EXPECT_EQ(o.status, sig ? 128 + sig : 0) << o.err;
-        EXPECT_TRUE(fs::is_empty(tmp.path())) << "left in the temporary folder: " << fs::directory_iterator(tmp.path())->path();
+        EXPECT_TRUE(fs::is_empty(tmp.path()))
+            << "left in the temporary folder: " << fs::directory_iterator(tmp.path())->path();
         for (const auto& e : fs::directory_iterator(out.path())) {
             const std::string n = e.path().filename().string();
             if (sig != SIGKILL) {
@@ -737,12 +892,13 @@ TEST(ToolSafety, SnapKeepsEarlierFramesUntilItsFirstIsWritten) {
     tv::writeObservations(dir.path(), dryDays(5));
     for (const char* n : {"frame-000.png", "frame-001.png", "frame-002.png"}) spit(out / n, "earlier frame");
     const std::set<std::string> before = listing(out.path());
-    const tv::Command c = tv::shell("cd " + dir.path().string() + " && sh -c 'trap \"\" XFSZ; ulimit -f 1; exec " + SNAP +
-                                    " --out " + out.path().string() + " --scale 8 --keys right'");
+    const tv::Command c = tv::shell("cd " + dir.path().string() + " && sh -c 'trap \"\" XFSZ; ulimit -f 1; exec " +
+                                    SNAP + " --out " + out.path().string() + " --scale 8 --keys right'");
     EXPECT_EQ(c.status, 1);
     EXPECT_EQ(c.err, "torvelin-snap: cannot write " + (out / "frame-000.png").string() + ": File too large\n");
     EXPECT_EQ(listing(out.path()), before);
-    for (const char* n : {"frame-000.png", "frame-001.png", "frame-002.png"}) EXPECT_EQ(slurp(out / n), "earlier frame");
+    for (const char* n : {"frame-000.png", "frame-001.png", "frame-002.png"})
+        EXPECT_EQ(slurp(out / n), "earlier frame");
     // With room, the new frames replace them all.
     const Outcome o = run({SNAP, "--out", out.path().string(), "--keys", ""}, dir.path());
     EXPECT_EQ(o.status, 0) << o.err;
@@ -757,11 +913,13 @@ TEST(ToolSafety, SnapRefusesASecondRunIntoAFolderInUse) {
     const std::string o = out.path().string();
     Child first({SNAP, "--out", o, "--keys", "enter down*1000000"}, dir.path());
     ASSERT_TRUE(appears(out / "frame-0000002.png"));
-    for (const std::vector<std::string>& args : {std::vector<std::string>{SNAP, "--out", o, "--keys", "right"},
-                                                {SNAP, "--out", o + "/.", "--screen", "listing", "--date", "1941-06-01"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{SNAP, "--out", o, "--keys", "right"},
+          {SNAP, "--out", o + "/.", "--screen", "listing", "--date", "1941-06-01"}}) {
         const Outcome second = run(args, dir.path());
         EXPECT_EQ(second.status, 2);
-        EXPECT_EQ(second.err, "torvelin-snap: --out " + args[2] + ": in use by another run (the frames of two runs would mix)\n");
+        EXPECT_EQ(second.err,
+                  "torvelin-snap: --out " + args[2] + ": in use by another run (the frames of two runs would mix)\n");
         EXPECT_EQ(second.out, "");
     }
     EXPECT_FALSE(fs::exists(out / "listing-1941-06-01.png"));
@@ -785,16 +943,16 @@ TEST(ToolSafety, SnapFrameNumbersWideEnoughForTheScript) {
         std::string first;
     } cases[] = {
         // The stop entry ends each run at its third frame; the script could go on.
-        {"enter up enter a*995", "frame-000.png"},   // frames up to 998
-        {"enter up enter a*996", "frame-000.png"},   // up to 999
-        {"enter up enter a*997", "frame-0000.png"},  // up to 1000
+        {"enter up enter a*995", "frame-000.png"},               // frames up to 998
+        {"enter up enter a*996", "frame-000.png"},               // up to 999
+        {"enter up enter a*997", "frame-0000.png"},              // up to 1000
         {"enter up ahead:x*5000 enter a*996", "frame-000.png"},  // keys typed ahead are never waited for
         {"enter up enter a*9999999 b*10000000", "frame-00000000.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        const Outcome r = run({SNAP, "--data", dir.path().string(), "--out", out.path().string(), "--keys", c.keys},
-                              dir.path());
+        const Outcome r =
+            run({SNAP, "--data", dir.path().string(), "--out", out.path().string(), "--keys", c.keys}, dir.path());
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out.substr(0, r.out.find('\t')), c.first);
     }

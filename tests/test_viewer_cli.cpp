@@ -39,7 +39,8 @@ TEST(ViewerCommandLine, EmptyNamesAndControlCharactersAreRefusedAndShown) {
         {{"", "--date", "1941-06-01"}, EMPTY},
         {{"--date", "1941-06-01", ""}, EMPTY},
         {{"x.VSs", ""}, "torvelin: one observation file, not 'x.VSs' and ''" + HINT},
-        {{"--date", "\x1b[31m1941-06-01"}, "torvelin: the date takes a real day as YYYY-MM-DD, not '\\x1B[31m1941-06-01'" + HINT},
+        {{"--date", "\x1b[31m1941-06-01"},
+         "torvelin: the date takes a real day as YYYY-MM-DD, not '\\x1B[31m1941-06-01'" + HINT},
         {{"--screen\a"}, "torvelin: unknown option '--screen\\x07'" + HINT},
         {{"a\nb", "c\xc2\x9b"}, "torvelin: one observation file, not 'a\\x0Ab' and 'c\\x9B'" + HINT},
         {{"--date", "1941-06-01", "--screen", "wells\x1b]0;x\a"},
@@ -76,8 +77,10 @@ TEST(ViewerCommandLine, TheRealViewerSaysItBeforeAnyWindow) {
     } cases[] = {
         {"''", EMPTY},
         {"'' --date 1941-06-01", EMPTY},
-        {"--date \"$(printf '\\033[31m')\"", "torvelin: the date takes a real day as YYYY-MM-DD, not '\\x1B[31m'" + HINT},
-        {"\"$(printf 'a\\nb')\" TORVELIN.VSs", "torvelin: one observation file, not 'a\\x0Ab' and 'TORVELIN.VSs'" + HINT},
+        {"--date \"$(printf '\\033[31m')\"",
+         "torvelin: the date takes a real day as YYYY-MM-DD, not '\\x1B[31m'" + HINT},
+        {"\"$(printf 'a\\nb')\" TORVELIN.VSs",
+         "torvelin: one observation file, not 'a\\x0Ab' and 'TORVELIN.VSs'" + HINT},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

@@ -52,7 +52,9 @@ int greyOnRow(const tv::Frame& f, int y, int x1, int x2) {
 }
 
 // The rows 0 to 441 of two frames, all but the command bar, are the same.
-::testing::AssertionResult sameChart(const tv::Frame& a, const tv::Frame& b) { return tv::sameBox(a, b, 0, 0, 639, 441); }
+::testing::AssertionResult sameChart(const tv::Frame& a, const tv::Frame& b) {
+    return tv::sameBox(a, b, 0, 0, 639, 441);
+}
 
 // Observation days without month starts, so that no month line crosses the scales.
 void noMonths(std::vector<tv::Record>& recs) {
@@ -219,9 +221,9 @@ const Bars BARS[] = {
     {"  50", {"    ", "    ", "    ", "    "}, YY - 10, YY + 10},  // 9.5 pixels: 10; a blank drain is one row
     {" 150", {"1000", "1000", "1000", "1000"}, YY - 28, YY + 29},  // 28.5 pixels: 28; drain 1000: the 10 mm tick
     {" 100", {" 600", "   0", "    ", "    "}, YY - 19, YY + 16},  // drain 300: 5.7 pixels
-    {"9e99", {"9e99", "9e99", "9e99", "9e99"}, 0, 441},           // far beyond the window: clipped
-    {"-9e9", {"-9e9", "   0", "   0", "   0"}, -1, -1},           // below zero: no bar
-    {"  -5", {"-100", "    ", "    ", "    "}, -1, -1},           // -0.95 pixels: a length of -1
+    {"9e99", {"9e99", "9e99", "9e99", "9e99"}, 0, 441},            // far beyond the window: clipped
+    {"-9e9", {"-9e9", "   0", "   0", "   0"}, -1, -1},            // below zero: no bar
+    {"  -5", {"-100", "    ", "    ", "    "}, -1, -1},            // -0.95 pixels: a length of -1
 };
 
 TEST(WellCharts, RainfallAndCombinedDrainBars) {
@@ -313,7 +315,7 @@ const Letters LETTERS[] = {
      WELLS,
      {
          {91, {{77, " 700"}, {81, "9"}, {82, " 800"}, {86, "9"}}},
-         {92, {{77, " 568"}, {81, "9"}}},                            // 180.5 pixels below 818: 180
+         {92, {{77, " 568"}, {81, "9"}}},                           // 180.5 pixels below 818: 180
          {93, {{77, "    "}, {81, "9"}, {82, " 400"}, {86, "9"}}},  // blank W116: 0 cm, below the window
          {94, {{77, "9e99"}, {81, "9"}, {82, "-9e9"}, {86, "9"}}},  // both far outside
      },
@@ -355,8 +357,8 @@ TEST(WellCharts, WindowStartsAtRecordZeroAndEndsAtTheFileWithEof) {
         ASSERT_GE(r.frames.size(), 2u);
         const tv::Frame& f = r.frames[r.frames.size() - 2];
         EXPECT_EQ(f.beeps, 1);
-        EXPECT_TRUE(tv::boxIs(f, 41, YY, 45, YY, Yellow));     // record 29, rainfall 0
-        EXPECT_TRUE(tv::boxIs(f, 419, YY, 423, YY, Yellow));   // record 92
+        EXPECT_TRUE(tv::boxIs(f, 41, YY, 45, YY, Yellow));       // record 29, rainfall 0
+        EXPECT_TRUE(tv::boxIs(f, 419, YY, 423, YY, Yellow));     // record 92
         EXPECT_TRUE(tv::boxIs(f, 425, YY, 429, YY, LightGray));  // nothing after it
         EXPECT_TRUE(tv::textAt(f, 426, YY - 79, "eof", Yellow));
         EXPECT_EQ(tv::count(f, 424, YY + 87, 424, YY + 120, Yellow), 0);
@@ -393,7 +395,7 @@ TEST(WellCharts, ShortFileDrawsItsRecordsFromRecordZero) {
         const tv::Run r = chart(entry + "right*2 enter", 5);
         ASSERT_GE(r.frames.size(), 2u);
         const tv::Frame& f = r.last();
-        EXPECT_EQ(r.beeps, 1);  // +23dg is held back at record 0
+        EXPECT_EQ(r.beeps, 1);                                // +23dg is held back at record 0
         EXPECT_TRUE(tv::boxIs(f, 305, YY, 309, YY, Yellow));  // record 4
         EXPECT_TRUE(tv::boxIs(f, 311, YY, 315, YY, LightGray));
         EXPECT_TRUE(tv::textAt(f, 312, YY - 79, "eof", Yellow));

@@ -63,7 +63,7 @@ TEST(Win32Keys, TypedUnitsOneByOne) {
         const char* name;
         std::u16string units;  // WM_CHARs in order
         bool shift;
-        Codes codes;           // all they give
+        Codes codes;  // all they give
     } cases[] = {
         {"a letter", u"a", false, {'a'}},
         {"capital", u"H", true, {'H'}},
@@ -84,8 +84,16 @@ TEST(Win32Keys, TypedUnitsOneByOne) {
         {"a character beyond 16 bits: one code", u"\U0001F600", false, {'?'}},
         {"two of them", u"\U0001F600\U0001F600", false, {'?', '?'}},
         {"a pair between letters", u"a\U0001F600b", false, {'a', '?', 'b'}},
-        {"a second half alone", u"\xdc00" "a", false, {'?', 'a'}},
-        {"a first half alone, then a letter", u"\xd83d" "a", false, {'?', 'a'}},
+        {"a second half alone",
+         u"\xdc00"
+         "a",
+         false,
+         {'?', 'a'}},
+        {"a first half alone, then a letter",
+         u"\xd83d"
+         "a",
+         false,
+         {'?', 'a'}},
         {"a first half alone, then another pair", u"\xd83d\U0001F600", false, {'?', '?'}},
     };
     for (const Case& c : cases) {

@@ -13,8 +13,8 @@ using UNTGRAPHICS::AFRONDEN;
 using UNTGRAPHICS::GRKLEUR;
 using UNTLYSI0::RECNR;
 
-void GRAFIEKSCHERM(int16_t TAAL, GRAFIEKSTAAT S, bool WISSELT, void (*TEKEN)(),
-                   void (*BALK)(int16_t, int16_t), void (*KIESFN)(int16_t&, int16_t, int16_t)) {
+void GRAFIEKSCHERM(int16_t TAAL, GRAFIEKSTAAT S, bool WISSELT, void (*TEKEN)(), void (*BALK)(int16_t, int16_t),
+                   void (*KIESFN)(int16_t&, int16_t, int16_t)) {
     S.KLIST = 6;
     S.VOOR = true;
     S.STOP = false;
@@ -33,9 +33,13 @@ void GRAFIEKSCHERM(int16_t TAAL, GRAFIEKSTAAT S, bool WISSELT, void (*TEKEN)(),
         UNTPROGDELEN::KEUZELUS(S.KLIST, S.KLMM, S.UIT, KIESFN);
         // The bounds are applied at the start of the next pass, never here.
         switch (S.KLIST) {
-        case 5: if (WISSELT) S.VOOR = true; break;
+        case 5:
+            if (WISSELT) S.VOOR = true;
+            break;
         case 6: S.STOP = true; break;
-        case 7: if (WISSELT) S.VOOR = false; break;
+        case 7:
+            if (WISSELT) S.VOOR = false;
+            break;
         default: RECNR += UNTPROGDELEN::CELSTAP(S.KLIST); break;
         }
     } while (!S.STOP);

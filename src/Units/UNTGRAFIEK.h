@@ -32,8 +32,8 @@ struct GRAFIEKSTAAT {
 // the choice loop runs until a cell is confirmed; cells 1 to 4 and 8 to 11
 // move RECNR, 6 stops, 5 and 7 set VOOR when WISSELT (the lysimeter pair)
 // and only redraw otherwise.
-void GRAFIEKSCHERM(int16_t TAAL, GRAFIEKSTAAT S, bool WISSELT, void (*TEKEN)(),
-                   void (*COMMANDOBALK)(int16_t, int16_t), void (*KIES)(int16_t&, int16_t, int16_t));
+void GRAFIEKSCHERM(int16_t TAAL, GRAFIEKSTAAT S, bool WISSELT, void (*TEKEN)(), void (*COMMANDOBALK)(int16_t, int16_t),
+                   void (*KIES)(int16_t&, int16_t, int16_t));
 
 // The option stepping of a chart unit: tells where the program stands (cell
 // KK, the pair VOOR), reads a key and steps KK between NN and NX; true when
@@ -53,12 +53,12 @@ constexpr int16_t DX = 6;
 // The values of the day being drawn and where the chart stands. A chart
 // keeps its own, with what it reads beyond these, in a struct built on this.
 struct DAGWAARDEN {
-    double RZEL = 0;      // rainfall at the site, 0.1 mm
-    int32_t YRC = 0;      // top of the rainfall bar
-    int32_t YDR = 0;      // lower end of the drain bar
-    int32_t ADRES = 0;    // the first record the chart reads
-    int16_t XX = 0;       // left edge of the day's column; before the first day the axes' left end
-    int16_t TELLER = 0;   // days counted, also the empty ones before the file's start
+    double RZEL = 0;     // rainfall at the site, 0.1 mm
+    int32_t YRC = 0;     // top of the rainfall bar
+    int32_t YDR = 0;     // lower end of the drain bar
+    int32_t ADRES = 0;   // the first record the chart reads
+    int16_t XX = 0;      // left edge of the day's column; before the first day the axes' left end
+    int16_t TELLER = 0;  // days counted, also the empty ones before the file's start
 };
 
 // The window of days of every chart: it starts 40 days before RECNR, so that

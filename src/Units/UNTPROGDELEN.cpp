@@ -70,15 +70,10 @@ void FLUITEN() { Beep(); }
 bool STAP(char CH, int16_t& KK, int16_t NN, int16_t NX) {
     switch (CH) {
     case 'H':
-    case 'K':
-        KK = KK > NN ? static_cast<int16_t>(KK - 1) : NX;
-        return false;
+    case 'K': KK = KK > NN ? static_cast<int16_t>(KK - 1) : NX; return false;
     case 'M':
-    case 'P':
-        KK = KK < NX ? static_cast<int16_t>(KK + 1) : NN;
-        return false;
-    default:
-        return true;
+    case 'P': KK = KK < NX ? static_cast<int16_t>(KK + 1) : NN; return false;
+    default: return true;
     }
 }
 

@@ -14,7 +14,7 @@ namespace {
 using namespace UNTLYSI0;
 
 enum Fault { LAYOUT, PARTIAL, CONTROL, DATE, WEEKDAY, NUMBER, FLAG, READING, SCALE, KINDS };
-constexpr std::array<const char*, KINDS> KINDNAME = {"layout", "partial", "control", "date",   "weekday",
+constexpr std::array<const char*, KINDS> KINDNAME = {"layout", "partial", "control", "date", "weekday",
                                                      "number", "flag",    "reading", "scale"};
 // What to do about each kind, for the json and csv reports.
 constexpr std::array<const char*, KINDS> KINDFIX = {
@@ -102,8 +102,7 @@ struct Finding {
 
     std::string text() const {
         char head[96];
-        if (kind == LAYOUT)
-            std::snprintf(head, sizeof head, "%-8s ", KINDNAME[kind]);
+        if (kind == LAYOUT) std::snprintf(head, sizeof head, "%-8s ", KINDNAME[kind]);
         else if (from == to)
             std::snprintf(head, sizeof head, "%-8s record %ld (%s) pos %d: ", KINDNAME[kind], record, dateLabel.c_str(),
                           from);
@@ -161,7 +160,7 @@ struct Report {
     long max;
     const CheckSink& sink;
     bool ok = true;  // until the sink refuses
-    int format;  // 0 text, 1 json, 2 csv
+    int format;      // 0 text, 1 json, 2 csv
     std::array<long, KINDS> count{};
     // The record being checked: its number, bytes, ISO date ("" for none) and
     // how a text line names its date.
@@ -215,14 +214,14 @@ std::string num(double v) { return shortest(v); }
 }  // namespace
 
 int runCheck(ObsReader& f, long maxPerKind, platform::OutFile& out, int format, const Layout& layout) {
-    return runCheck(f, maxPerKind, [&](std::string_view text) { return out.write(text); }, format, layout);
+    return runCheck(
+        f, maxPerKind, [&](std::string_view text) { return out.write(text); }, format, layout);
 }
 
 int runCheck(ObsReader& f, long maxPerKind, const CheckSink& out, int format, const Layout& layout,
              std::string* counts) {
     Report R{maxPerKind, out, format};
-    if (format == 2)
-        R.out("kind,record,date,offset,from,to,field,raw,value,unit,message,consequence,fix\n");
+    if (format == 2) R.out("kind,record,date,offset,from,to,field,raw,value,unit,message,consequence,fix\n");
     // A file saved with line ends, or shifted whole, is told in one line; its
     // records are not read one by one (every one of them would be wrong).
     const bool laidOut = layout.evidence().empty();
@@ -386,8 +385,9 @@ int runCheck(ObsReader& f, long maxPerKind, const CheckSink& out, int format, co
     if (!f.error().empty() || !R.ok) return 2;
     if (!laidOut) {
     } else if (f.tail() != 0)
-        R.addWhole(whole(PARTIAL, n, static_cast<int>(f.tail()), "tail",
-                         {std::to_string(f.tail()) + " bytes after the last whole record", "the viewer never reads them"}));
+        R.addWhole(
+            whole(PARTIAL, n, static_cast<int>(f.tail()), "tail",
+                  {std::to_string(f.tail()) + " bytes after the last whole record", "the viewer never reads them"}));
     else if (n == 0)
         R.addWhole(whole(PARTIAL, 0, 1, "tail", {"the file holds no whole record", "the viewer will not open it"}));
 
@@ -414,7 +414,8 @@ int runCheck(ObsReader& f, long maxPerKind, const CheckSink& out, int format, co
     if (!firstDate.empty()) text += ", " + firstDate + " to " + lastDate;
     text += "\n";
     for (int k = 0; k < KINDS; ++k) {
-        std::snprintf(line, sizeof line, "  %-8s %6ld", KINDNAME[static_cast<size_t>(k)], R.count[static_cast<size_t>(k)]);
+        std::snprintf(line, sizeof line, "  %-8s %6ld", KINDNAME[static_cast<size_t>(k)],
+                      R.count[static_cast<size_t>(k)]);
         text += line;
         if (R.count[static_cast<size_t>(k)] > R.max) text += "  (" + std::to_string(R.max) + " shown)";
         if (k == SCALE && R.count[SCALE] > 0) text += "  (notes: values drawn beyond a chart's scale)";

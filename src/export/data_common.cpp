@@ -118,12 +118,14 @@ const std::vector<Series>& allSeries() {
         static const char* const PB[4] = {"Pb1", "Pb2", "Pb3", "Pb4"};
         static const char* const PBW[4] = {"piezometer in tank 1", "piezometer in tank 2", "piezometer in tank 3",
                                            "piezometer in tank 4"};
-        for (int k = 1; k <= 4; ++k) v.push_back({PB[k - 1], PBW[k - 1], Kind::TankPb, POSPB(k), POSPB(k) + 4, 122, 175});
+        for (int k = 1; k <= 4; ++k)
+            v.push_back({PB[k - 1], PBW[k - 1], Kind::TankPb, POSPB(k), POSPB(k) + 4, 122, 175});
         // The piezometer chart's level scale runs from NAP up to +375, the
         // level on its drain line.
         static const char* const PU[3] = {"PbA", "PbB", "PbC"};
         static const char* const PUW[3] = {"piezometer A", "piezometer B", "piezometer C"};
-        for (int k = 1; k <= 3; ++k) v.push_back({PU[k - 1], PUW[k - 1], Kind::OuterPb, POSPBUIT(k), POSPBUIT(k) + 4, 0, 375});
+        for (int k = 1; k <= 3; ++k)
+            v.push_back({PU[k - 1], PUW[k - 1], Kind::OuterPb, POSPBUIT(k), POSPBUIT(k) + 4, 0, 375});
         // The dune wells chart's scale runs from +400 up to +818 on its drain line.
         v.push_back({"W116", "dune well W116", Kind::Well, POSW116, POSW116 + 4, 400, 818});
         v.push_back({"W194", "dune well W194", Kind::Well, POSW194, POSW194 + 4, 400, 818});
@@ -233,7 +235,11 @@ std::string quoteCell(const std::string& s, char list) {
 bool validUtf8(std::string_view s) {
     for (size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        const size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : (c >> 4) == 14 ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        const size_t n = c < 0x80                 ? 1
+                         : c >= 0xC2 && c <= 0xDF ? 2
+                         : (c >> 4) == 14         ? 3
+                         : c >= 0xF0 && c <= 0xF4 ? 4
+                                                  : 0;
         if (n == 0 || i + n > s.size()) return false;
         for (size_t k = 1; k < n; ++k)
             if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;

@@ -119,8 +119,8 @@ struct Series {
     const char* name;  // the listing's heading: "Rzel", "NN1", "Pb1", "PbA", "W116"
     const char* what;  // in words, for messages
     Kind kind;
-    int pos;   // first position of the 4-character number
-    int flag;  // position of its flag
+    int pos;        // first position of the 4-character number
+    int flag;       // position of its flag
     double lo, hi;  // the values the charts draw within their scales
 };
 // Rzel, NN1..NN4, Pb1..Pb4, PbA..PbC, W116, W194, in record order.
@@ -222,12 +222,12 @@ std::string shortest(double v);
 // ---- how the file's bytes lie (data_repair.cpp) -----------------------------------
 
 struct Layout {
-    long long size = 0, records = 0;           // bytes, whole 96-byte records
-    long long lf = 0, crlf = 0;                // line ends, and those after a CR
-    long long cr = 0;                          // CRs with no LF after them
-    bool crEnded = false;                      // lines end in CR (as on an old Mac): more lone CRs than LFs
+    long long size = 0, records = 0;  // bytes, whole 96-byte records
+    long long lf = 0, crlf = 0;       // line ends, and those after a CR
+    long long cr = 0;                 // CRs with no LF after them
+    bool crEnded = false;             // lines end in CR (as on an old Mac): more lone CRs than LFs
     long long lines = 0, exact = 0, shorter = 0, longer = 0, longest = 0;  // lengths without CR
-    bool unterminated = false;                 // the last line has no line end
+    bool unterminated = false;                                             // the last line has no line end
     long long datesAtHome = 0, datesShifted = 0;  // records with a date at 6, at the likeliest other place
     int shiftedTo = 0;
     // The line ends: LFs, and with crEnded the lone CRs too.
@@ -286,7 +286,7 @@ void writeCsv(ObsReader& f, const std::function<bool(std::string_view)>& sink, c
 // needs nothing), the changes to `report` as it goes (at most maxLines lines
 // of them) and the totals into `totals`, to be said once `out` is in place;
 // 2 with `why` when it cannot tell the records or there is none to write.
-int runRepair(const std::string& name, const Layout& layout, platform::OutFile& out, long maxLines,
-              std::FILE* report, std::string& totals, std::string& why);
+int runRepair(const std::string& name, const Layout& layout, platform::OutFile& out, long maxLines, std::FILE* report,
+              std::string& totals, std::string& why);
 
 }  // namespace tvdata

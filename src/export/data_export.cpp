@@ -64,8 +64,8 @@ DayWalk::Day DayWalk::place(long number, std::string_view rec, std::string_view 
     if (parseDate(field(rec, POSDATUM, 8), d)) {
         const long day = dayNumber(d.y, d.m, d.d);
         Date n;
-        const bool confirmed = next.empty() || (parseDate(field(next, POSDATUM, 8), n) &&
-                                                dayNumber(n.y, n.m, n.d) == day + 1);
+        const bool confirmed =
+            next.empty() || (parseDate(field(next, POSDATUM, 8), n) && dayNumber(n.y, n.m, n.d) == day + 1);
         // Before the first good date, the day of the record's number from 1
         // June 1941 on, or any day that the next record confirms: a file may
         // start later.
@@ -92,7 +92,8 @@ DayWalk::Day DayWalk::place(long number, std::string_view rec, std::string_view 
 }
 
 void writeCsv(ObsReader& f, platform::OutFile& out, const CsvOptions& o, ExportFacts& facts, SpreadFacts& spread) {
-    writeCsv(f, [&](std::string_view text) { return out.write(text); }, o, facts, spread);
+    writeCsv(
+        f, [&](std::string_view text) { return out.write(text); }, o, facts, spread);
 }
 
 void writeCsv(ObsReader& f, const CsvSink& write, const CsvOptions& o, ExportFacts& facts, SpreadFacts& spread) {
@@ -119,7 +120,8 @@ void writeCsv(ObsReader& f, const CsvSink& write, const CsvOptions& o, ExportFac
                 line += std::string(",") + s.name + " drain [mm]";
                 if (o.spread) line += std::string(",") + s.name + " drain spread [mm]";
                 line += std::string(",") + s.name + " flag";
-                for (const char* b : {" pumped", " dammed", " supplemented", " missing"}) line += std::string(",") + s.name + b;
+                for (const char* b : {" pumped", " dammed", " supplemented", " missing"})
+                    line += std::string(",") + s.name + b;
                 break;
             case Kind::TankPb: line += std::string(",") + s.name + " [reading]"; break;
             default: line += std::string(",") + s.name + " [" + unitName(o.levelUnit) + " NAP]"; break;
@@ -153,7 +155,8 @@ void writeCsv(ObsReader& f, const CsvSink& write, const CsvOptions& o, ExportFac
             if (o.longFormat) {
                 if (taken(rec, s) || (hasFlagColumn(s) && q != -1)) {
                     const char* name = s.kind == Kind::Rain ? "rain" : s.name;
-                    ok = ok && write(date + sep + recNo + sep + name + sep + v + sep + unitOf(s, o.levelUnit) + sep + flag + eol);
+                    ok = ok && write(date + sep + recNo + sep + name + sep + v + sep + unitOf(s, o.levelUnit) + sep +
+                                     flag + eol);
                     if (o.spread && s.kind == Kind::Drain)
                         ok = ok && write(date + sep + recNo + sep + name + "_spread" + sep + number(row.spread[tank]) +
                                          sep + "mm" + sep + flag + eol);
@@ -195,7 +198,8 @@ std::string exportReport(const char* cmd, const ExportFacts& x, const std::strin
              " are not a whole record and were left out\n";
     if (x.badDates + x.notNumbers + x.badFlags > 0) {
         r += head + std::to_string(x.badDates + x.notNumbers + x.badFlags) +
-             (std::string_view(cmd) == "netcdf" ? " fault(s) written as fill values: " : " fault(s) written as empty cells: ") +
+             (std::string_view(cmd) == "netcdf" ? " fault(s) written as fill values: "
+                                                : " fault(s) written as empty cells: ") +
              std::to_string(x.badDates) + " date(s) not a day or not in their place, " + std::to_string(x.notNumbers) +
              " field(s) not numbers, " + std::to_string(x.badFlags) +
              " flag(s) neither a digit nor blank (torvelin-data check lists them)\n";

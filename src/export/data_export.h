@@ -111,7 +111,8 @@ struct SourceFacts {
     std::string name, sha256;
     int64_t size = 0;
 };
-std::string csvSidecar(const CsvOptions& o, const ExportFacts& facts, const SourceFacts& src, const std::string& csvName);
+std::string csvSidecar(const CsvOptions& o, const ExportFacts& facts, const SourceFacts& src,
+                       const std::string& csvName);
 
 // Makes the netCDF file in memory and writes its bytes to `out` (about 190
 // bytes a record at the peak: the days' values, handed to the library one

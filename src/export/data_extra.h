@@ -23,7 +23,7 @@ struct ExtraOptions {
     LevelUnit levelUnit = LevelUnit::Centimetre;  // --level-unit
     std::string siteFile;                         // --site FILE, read by the command before it writes
     bool hasSite = false;
-    std::shared_ptr<const Site> site;             // what the site file says, once read
+    std::shared_ptr<const Site> site;  // what the site file says, once read
 };
 
 }  // namespace tvdata

@@ -12,7 +12,6 @@ namespace {
 // Text of the tool and file names: valid UTF-8 is kept.
 std::string jsonStringU(std::string_view s) { return jsonString(s, true); }
 
-
 // Builds one JSON object member by member.
 class Obj {
 public:
@@ -80,13 +79,13 @@ std::string siteObject(const Site& site, LevelUnit unit) {
     Obj r;
     r.raw("station", station.done()).raw("wells", wells.empty() ? "{}" : wells + "}");
     r.str("x_y", "RD New (EPSG:28992), metres").str("lat_lon", "WGS 84 (EPSG:4326), degrees");
-    r.str("levels", std::string(unitName(unit)) + " NAP (" + EPSG_NAP + "): ground_level, and the screen's top and "
-                    "bottom as levels, not depths");
+    r.str("levels", std::string(unitName(unit)) + " NAP (" + EPSG_NAP +
+                        "): ground_level, and the screen's top and "
+                        "bottom as levels, not depths");
     return r.done();
 }
 
 }  // namespace
-
 
 namespace {
 
@@ -94,90 +93,170 @@ std::vector<Obj> columnObjects(const CsvOptions& o) {
     std::vector<Obj> cols;
     auto col = [&](Obj c) { cols.push_back(c); };
     if (o.longFormat) {
-        col(Obj().str("name", "date").str("long_name", "the record's date (ISO 8601); empty when the recorded date is "
-                                                         "not a day or not in its place").str("type", "date"));
-        col(Obj().str("name", "record").str("long_name", "record number in the file from 0; its 96 bytes start at "
-                                                           "byte 96 x record").str("type", "integer"));
-        col(Obj().str("name", "series").str("long_name", "the series: rain, NN1..NN4 (drain of tanks 1..4), Pb1..Pb4 "
-                                                           "(piezometers in the tanks), PbA, PbB, PbC (piezometers "
-                                                           "outside the tanks), W116, W194 (dune wells)" +
-                                                           std::string(o.spread ? "; NN1_spread..NN4_spread, the drain "
-                                                                                  "with its dammed runs spread over "
-                                                                                  "their days" : ""))
+        col(Obj()
+                .str("name", "date")
+                .str("long_name",
+                     "the record's date (ISO 8601); empty when the recorded date is "
+                     "not a day or not in its place")
+                .str("type", "date"));
+        col(Obj()
+                .str("name", "record")
+                .str("long_name",
+                     "record number in the file from 0; its 96 bytes start at "
+                     "byte 96 x record")
+                .str("type", "integer"));
+        col(Obj()
+                .str("name", "series")
+                .str("long_name",
+                     "the series: rain, NN1..NN4 (drain of tanks 1..4), Pb1..Pb4 "
+                     "(piezometers in the tanks), PbA, PbB, PbC (piezometers "
+                     "outside the tanks), W116, W194 (dune wells)" +
+                         std::string(o.spread ? "; NN1_spread..NN4_spread, the drain "
+                                                "with its dammed runs spread over "
+                                                "their days"
+                                              : ""))
                 .str("type", "text"));
-        col(Obj().str("name", "value").str("long_name", "the value in the row's unit; empty when not a number")
+        col(Obj()
+                .str("name", "value")
+                .str("long_name", "the value in the row's unit; empty when not a number")
                 .str("type", "decimal"));
-        col(Obj().str("name", "unit").str("long_name", std::string("mm (rain, drain), ") + unitName(o.levelUnit) +
-                                                         " NAP (levels: vertical datum NAP, EPSG:5709), reading (tank "
-                                                         "piezometers: unit not recorded)")
+        col(Obj()
+                .str("name", "unit")
+                .str("long_name", std::string("mm (rain, drain), ") + unitName(o.levelUnit) +
+                                      " NAP (levels: vertical datum NAP, EPSG:5709), reading (tank "
+                                      "piezometers: unit not recorded)")
                 .str("type", "text"));
-        col(Obj().str("name", "flag").str("long_name", "rain: the rainfall flag as recorded; NN1..NN4: the operation "
-                                                         "flag; 0 when blank, as the screens read it; empty when not a digit or the series has no flag")
-                .str("type", "integer").raw("flag_meanings", OPERATION_FLAGS));
+        col(Obj()
+                .str("name", "flag")
+                .str("long_name",
+                     "rain: the rainfall flag as recorded; NN1..NN4: the operation "
+                     "flag; 0 when blank, as the screens read it; empty when not a digit or the series has no flag")
+                .str("type", "integer")
+                .raw("flag_meanings", OPERATION_FLAGS));
     } else {
-        col(Obj().str("name", "record").str("long_name", "record number in the file from 0; its 96 bytes start at "
-                                                           "byte 96 x record").str("type", "integer"));
-        col(Obj().str("name", "date").str("long_name", "the record's date (ISO 8601); empty when the recorded date is "
-                                                         "not a day or not in its place").str("type", "date")
+        col(Obj()
+                .str("name", "record")
+                .str("long_name",
+                     "record number in the file from 0; its 96 bytes start at "
+                     "byte 96 x record")
+                .str("type", "integer"));
+        col(Obj()
+                .str("name", "date")
+                .str("long_name",
+                     "the record's date (ISO 8601); empty when the recorded date is "
+                     "not a day or not in its place")
+                .str("type", "date")
                 .str("positions", positions(UNTLYSI0::POSDATUM, 8)));
-        col(Obj().str("name", "weekday").str("long_name", "Dutch weekday code as recorded (MA DI WO DO VR ZA ZO)")
-                .str("type", "text").str("positions", "15-16"));
+        col(Obj()
+                .str("name", "weekday")
+                .str("long_name", "Dutch weekday code as recorded (MA DI WO DO VR ZA ZO)")
+                .str("type", "text")
+                .str("positions", "15-16"));
         for (const Series& s : allSeries()) {
             const std::string n = s.name;
             switch (s.kind) {
             case Kind::Rain:
-                col(Obj().str("name", "rain [mm]").str("long_name", "rainfall at the site, per day").str("unit", "mm")
-                        .str("raw_unit", "0.1 mm").str("type", "decimal").str("positions", positions(s.pos, 4)));
-                col(Obj().str("name", "rain flag").str("long_name", "rainfall flag as recorded (its meaning is not "
-                                                                      "recorded); 0 when blank, as the screens read it; empty when not a digit")
-                        .str("type", "integer").str("positions", std::to_string(s.flag)));
+                col(Obj()
+                        .str("name", "rain [mm]")
+                        .str("long_name", "rainfall at the site, per day")
+                        .str("unit", "mm")
+                        .str("raw_unit", "0.1 mm")
+                        .str("type", "decimal")
+                        .str("positions", positions(s.pos, 4)));
+                col(Obj()
+                        .str("name", "rain flag")
+                        .str("long_name",
+                             "rainfall flag as recorded (its meaning is not "
+                             "recorded); 0 when blank, as the screens read it; empty when not a digit")
+                        .str("type", "integer")
+                        .str("positions", std::to_string(s.flag)));
                 break;
             case Kind::Drain:
-                col(Obj().str("name", n + " drain [mm]").str("long_name", std::string(s.what) + ", per day; empty "
-                                                                          "when the operation flag is 9")
-                        .str("unit", "mm").str("raw_unit", "0.01 mm").str("type", "decimal")
-                        .str("positions", positions(s.pos, 4)).str("note", DAMMED_NOTE));
+                col(Obj()
+                        .str("name", n + " drain [mm]")
+                        .str("long_name", std::string(s.what) + ", per day; empty "
+                                                                "when the operation flag is 9")
+                        .str("unit", "mm")
+                        .str("raw_unit", "0.01 mm")
+                        .str("type", "decimal")
+                        .str("positions", positions(s.pos, 4))
+                        .str("note", DAMMED_NOTE));
                 if (o.spread)
-                    col(Obj().str("name", n + " drain spread [mm]")
+                    col(Obj()
+                            .str("name", n + " drain spread [mm]")
                             .str("long_name", std::string(s.what) + ", per day, with each dammed run's total spread "
-                                                                   "evenly over the run's days; as recorded outside "
-                                                                   "the runs and in runs cut by the file's start or "
-                                                                   "end or by a missing day")
-                            .str("unit", "mm").str("raw_unit", "0.01 mm").str("type", "decimal")
-                            .str("positions", positions(s.pos, 4)).str("note", SPREAD_NOTE));
-                col(Obj().str("name", n + " flag").str("long_name", "operation flag of " + n + ": +1 pumped, +4 dammed; "
-                                                                    "8 supplemented, 9 no observation; 0 when "
-                                                                    "blank, as the screens read it; empty when not a digit")
-                        .str("type", "integer").str("positions", std::to_string(s.flag)).raw("flag_meanings", OPERATION_FLAGS));
-                col(Obj().str("name", n + " pumped").str("long_name", "the measuring well was pumped (flag 1, 3, 5, 7)")
+                                                                    "evenly over the run's days; as recorded outside "
+                                                                    "the runs and in runs cut by the file's start or "
+                                                                    "end or by a missing day")
+                            .str("unit", "mm")
+                            .str("raw_unit", "0.01 mm")
+                            .str("type", "decimal")
+                            .str("positions", positions(s.pos, 4))
+                            .str("note", SPREAD_NOTE));
+                col(Obj()
+                        .str("name", n + " flag")
+                        .str("long_name", "operation flag of " + n +
+                                              ": +1 pumped, +4 dammed; "
+                                              "8 supplemented, 9 no observation; 0 when "
+                                              "blank, as the screens read it; empty when not a digit")
+                        .str("type", "integer")
+                        .str("positions", std::to_string(s.flag))
+                        .raw("flag_meanings", OPERATION_FLAGS));
+                col(Obj()
+                        .str("name", n + " pumped")
+                        .str("long_name", "the measuring well was pumped (flag 1, 3, 5, 7)")
                         .str("type", "boolean"));
-                col(Obj().str("name", n + " dammed").str("long_name", "the tap was closed: the drain is held back to a "
-                                                                      "later day (flag 4, 5, 6, 7)")
+                col(Obj()
+                        .str("name", n + " dammed")
+                        .str("long_name",
+                             "the tap was closed: the drain is held back to a "
+                             "later day (flag 4, 5, 6, 7)")
                         .str("type", "boolean"));
-                col(Obj().str("name", n + " supplemented").str("long_name", "the value was supplemented (flag 8)")
+                col(Obj()
+                        .str("name", n + " supplemented")
+                        .str("long_name", "the value was supplemented (flag 8)")
                         .str("type", "boolean"));
-                col(Obj().str("name", n + " missing").str("long_name", "no observation (flag 9)").str("type", "boolean"));
+                col(Obj()
+                        .str("name", n + " missing")
+                        .str("long_name", "no observation (flag 9)")
+                        .str("type", "boolean"));
                 break;
             case Kind::TankPb:
-                col(Obj().str("name", n + " [reading]").str("long_name", std::string(s.what) + ", as read; empty "
-                                                                         "unless flagged read")
-                        .str("unit", "reading (not recorded)").str("raw_unit", "reading").str("type", "decimal")
+                col(Obj()
+                        .str("name", n + " [reading]")
+                        .str("long_name", std::string(s.what) + ", as read; empty "
+                                                                "unless flagged read")
+                        .str("unit", "reading (not recorded)")
+                        .str("raw_unit", "reading")
+                        .str("type", "decimal")
                         .str("positions", positions(s.pos, 4)));
                 break;
             default: {
                 const std::string unit = unitName(o.levelUnit);
-                col(Obj().str("name", n + " [" + unit + " NAP]").str("long_name", std::string(s.what) + ", water level; "
-                                                                                    "empty unless flagged read")
-                        .str("unit", unit).str("vertical_datum", "NAP").str("epsg", EPSG_NAP).str("raw_unit", "cm")
-                        .str("type", "decimal").str("positions", positions(s.pos, 4)));
+                col(Obj()
+                        .str("name", n + " [" + unit + " NAP]")
+                        .str("long_name", std::string(s.what) + ", water level; "
+                                                                "empty unless flagged read")
+                        .str("unit", unit)
+                        .str("vertical_datum", "NAP")
+                        .str("epsg", EPSG_NAP)
+                        .str("raw_unit", "cm")
+                        .str("type", "decimal")
+                        .str("positions", positions(s.pos, 4)));
                 break;
             }
             }
         }
-        col(Obj().str("name", "Q 87-91 [as recorded]").str("long_name", "a further column, as recorded")
-                .str("type", "text").str("positions", "87-91"));
-        col(Obj().str("name", "Q 92-96 [as recorded]").str("long_name", "a further column, as recorded")
-                .str("type", "text").str("positions", "92-96"));
+        col(Obj()
+                .str("name", "Q 87-91 [as recorded]")
+                .str("long_name", "a further column, as recorded")
+                .str("type", "text")
+                .str("positions", "87-91"));
+        col(Obj()
+                .str("name", "Q 92-96 [as recorded]")
+                .str("long_name", "a further column, as recorded")
+                .str("type", "text")
+                .str("positions", "92-96"));
     }
     return cols;
 }
@@ -194,13 +273,20 @@ std::string csvSidecar(const CsvOptions& o, const ExportFacts& x, const SourceFa
     std::vector<std::string> cols;
     for (const Obj& c : columnObjects(o)) cols.push_back(c.done());
     Obj source;
-    source.str("name", src.name).num("size", src.size).str("sha256", src.sha256).num("records", x.records)
+    source.str("name", src.name)
+        .num("size", src.size)
+        .str("sha256", src.sha256)
+        .num("records", x.records)
         .num("record_length", UNTLYSI0::RECLEN);
     source.raw("first_date", x.dated ? jsonStringU(iso(civil(x.firstDay))) : "null");
     source.raw("last_date", x.dated ? jsonStringU(iso(civil(x.lastDay))) : "null");
     Obj faults;
-    faults.num("dates", x.badDates).num("not_numbers", x.notNumbers).num("flags", x.badFlags)
-        .num("missing_days", x.missingDays).num("gaps", x.gaps).num("partial_bytes", static_cast<long long>(x.tail));
+    faults.num("dates", x.badDates)
+        .num("not_numbers", x.notNumbers)
+        .num("flags", x.badFlags)
+        .num("missing_days", x.missingDays)
+        .num("gaps", x.gaps)
+        .num("partial_bytes", static_cast<long long>(x.tail));
     std::string columns = "[\n    ";
     for (size_t i = 0; i < cols.size(); ++i) columns += (i ? ",\n    " : "") + cols[i];
     columns += "\n  ]";
@@ -216,10 +302,13 @@ std::string csvSidecar(const CsvOptions& o, const ExportFacts& x, const SourceFa
     r += "  \"version\": " + jsonStringU(TORVELIN_VERSION) + ",\n";
     r += "  \"source\": " + source.done() + ",\n";
     r += "  \"faults\": " + faults.done() + ",\n";
-    r += "  \"dates\": " + jsonStringU("A date is the record's own when it is a real day and the day after the last "
-                                      "good date plus the records in between, or a later day confirmed by the next "
-                                      "record (the days between are missing from the file). Otherwise the date cell "
-                                      "is empty and the row keeps its place.") + ",\n";
+    r += "  \"dates\": " +
+         jsonStringU(
+             "A date is the record's own when it is a real day and the day after the last "
+             "good date plus the records in between, or a later day confirmed by the next "
+             "record (the days between are missing from the file). Otherwise the date cell "
+             "is empty and the row keeps its place.") +
+         ",\n";
     r += "  \"dammed\": " + jsonStringU(DAMMED_NOTE) + ",\n";
     if (o.spread) r += "  \"dammed_spread\": " + jsonStringU(SPREAD_NOTE) + ",\n";
     if (o.site) r += "  \"site\": " + siteObject(*o.site, o.levelUnit) + ",\n";

@@ -38,8 +38,8 @@ std::string noNetcdf() {
 #ifndef TORVELIN_NETCDF
 
 bool haveNetcdf() { return false; }
-bool makeNetcdf(ObsReader&, const ExtraOptions&, ExportFacts&, SpreadFacts&, const std::function<bool(std::string_view)>&,
-                std::string& why) {
+bool makeNetcdf(ObsReader&, const ExtraOptions&, ExportFacts&, SpreadFacts&,
+                const std::function<bool(std::string_view)>&, std::string& why) {
     why = noNetcdf();
     return false;
 }
@@ -64,9 +64,11 @@ struct Writer {
         if (status == NC_NOERR) status = r;
         return status == NC_NOERR;
     }
-    void text(int var, const char* name, const std::string& v) { ok(nc_put_att_text(nc, var, name, v.size(), v.c_str())); }
+    void text(int var, const char* name, const std::string& v) {
+        ok(nc_put_att_text(nc, var, name, v.size(), v.c_str()));
+    }
     // Text attributes in the order given.
-    void texts(int var, std::initializer_list<std::pair<const char*, std::string>> attributes) {
+    void texts(int var, std::initializer_list<std::pair<const char*, std::string> > attributes) {
         for (const auto& [name, v] : attributes) text(var, name, v);
     }
     void dbl(int var, const char* name, double v) { ok(nc_put_att_double(nc, var, name, NC_DOUBLE, 1, &v)); }
@@ -88,9 +90,11 @@ void wellAttributes(Writer& w, int v, const SiteWell& well, LevelUnit unit) {
         const std::string t = siteLevel(*n, unit);
         w.dbl(v, name, std::strtod(t.c_str(), nullptr));
     }
-    w.text(v, "site_comment", std::string("x, y: the well's position in RD New (") + EPSG_RD_NEW +
-                                  "), m; lat, lon: WGS 84 (EPSG:4326), degrees; ground_level, screen_top, "
-                                  "screen_bottom: levels in " + unitName(unit) + " NAP, as the values");
+    w.text(v, "site_comment",
+           std::string("x, y: the well's position in RD New (") + EPSG_RD_NEW +
+               "), m; lat, lon: WGS 84 (EPSG:4326), degrees; ground_level, screen_top, "
+               "screen_bottom: levels in " +
+               unitName(unit) + " NAP, as the values");
 }
 
 }  // namespace
@@ -109,8 +113,8 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
     std::vector<double> time;
     std::vector<int> record;
     std::vector<signed char> dateFlag;
-    std::vector<std::vector<double>> values(ns), spreads(4);
-    std::vector<std::vector<signed char>> flags(5);  // rain, NN1..NN4
+    std::vector<std::vector<double> > values(ns), spreads(4);
+    std::vector<std::vector<signed char> > flags(5);  // rain, NN1..NN4
     time.reserve(n);
     record.reserve(n);
     dateFlag.reserve(n);
@@ -132,7 +136,8 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
             notNumbers += notNumber;
             values[k].push_back(v.empty() ? FILL : std::strtod(v.c_str(), nullptr));
             if (s.kind == Kind::Drain)
-                spreads[k - 1].push_back(row.spread[k - 1].empty() ? FILL : std::strtod(row.spread[k - 1].c_str(), nullptr));
+                spreads[k - 1].push_back(row.spread[k - 1].empty() ? FILL
+                                                                   : std::strtod(row.spread[k - 1].c_str(), nullptr));
             if (s.kind == Kind::Rain || s.kind == Kind::Drain) {
                 const int q = flagDigit(at(rec, s.flag));
                 badFlags += q == -2;
@@ -162,16 +167,19 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
                     {"units", "days since 1941-06-01"},
                     {"calendar", "standard"},
                     {"axis", "T"},
-                    {"comment", "the recorded date; where date_status is 1, the day counted on from the last good "
-                                "date by the records in between"}});
+                    {"comment",
+                     "the recorded date; where date_status is 1, the day counted on from the last good "
+                     "date by the records in between"}});
     const int bdims[2] = {dim, nv};
     w.ok(nc_def_var(w.nc, "time_bnds", NC_DOUBLE, 2, bdims, &vBounds));
     w.text(vBounds, "long_name", "the day each daily sum covers: from its start to the next day's start");
-    w.text(vBounds, "comment", "The hour of the daily reading is not recorded: each day is given as the whole "
-                               "calendar day of its date, 00:00 to 24:00; the hours a reading covers may be shifted "
-                               "from these by the hour at which it was taken.");
+    w.text(vBounds, "comment",
+           "The hour of the daily reading is not recorded: each day is given as the whole "
+           "calendar day of its date, 00:00 to 24:00; the hours a reading covers may be shifted "
+           "from these by the hour at which it was taken.");
     w.ok(nc_def_var(w.nc, "record", NC_INT, 1, &dim, &vRecord));
-    w.text(vRecord, "long_name", "record number in the observation file, from 0 (its 96 bytes start at byte 96 x record)");
+    w.text(vRecord, "long_name",
+           "record number in the observation file, from 0 (its 96 bytes start at byte 96 x record)");
     w.ok(nc_def_var(w.nc, "date_status", NC_BYTE, 1, &dim, &vDate));
     w.text(vDate, "long_name", "whether time is the record's own date");
     w.bytes(vDate, "flag_values", {0, 1});
@@ -199,9 +207,10 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
                         {"cell_methods", "time: sum"},
                         {"raw_unit", "0.01 mm"},
                         {"ancillary_variables", name + "_flag"},
-                        {"comment", "On a dammed day (flag 4 to 7) the tap was closed: the recorded drain is not "
-                                    "that day's drain, the held water appears on a later day. Missing where the flag "
-                                    "is 9."}});
+                        {"comment",
+                         "On a dammed day (flag 4 to 7) the tap was closed: the recorded drain is not "
+                         "that day's drain, the held water appears on a later day. Missing where the flag "
+                         "is 9."}});
             break;
         case Kind::TankPb:
             w.text(v, "long_name", std::string(s.what) + ", as read");
@@ -212,8 +221,9 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
             w.text(v, "units", unitName(x.levelUnit));
             w.text(v, "vertical_datum", "NAP");
             w.text(v, "epsg", EPSG_NAP);
-            w.text(v, "comment", std::string("level relative to NAP (Normaal Amsterdams Peil, EPSG:5709)") +
-                                     (x.levelUnit == LevelUnit::Metre ? "; the recorded cm / 100" : ""));
+            w.text(v, "comment",
+                   std::string("level relative to NAP (Normaal Amsterdams Peil, EPSG:5709)") +
+                       (x.levelUnit == LevelUnit::Metre ? "; the recorded cm / 100" : ""));
             const SiteWell* well = site ? site->well(s.name) : nullptr;
             if (well) wellAttributes(w, v, *well, x.levelUnit);
             break;
@@ -229,17 +239,22 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
             w.bytes(fv, "valid_range", {NOT_A_DIGIT, 9});
             w.bytes(fv, "flag_values", {NOT_A_DIGIT, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
             if (s.kind == Kind::Rain) {
-                w.text(fv, "long_name", "rainfall flag as recorded (its meaning is not recorded); blank as 0; -1 when "
-                                        "not a digit");
-                w.text(fv, "flag_meanings", "not_a_digit blank_or_0 recorded_1 recorded_2 recorded_3 recorded_4 "
-                                            "recorded_5 recorded_6 recorded_7 recorded_8 recorded_9");
+                w.text(fv, "long_name",
+                       "rainfall flag as recorded (its meaning is not recorded); blank as 0; -1 when "
+                       "not a digit");
+                w.text(fv, "flag_meanings",
+                       "not_a_digit blank_or_0 recorded_1 recorded_2 recorded_3 recorded_4 "
+                       "recorded_5 recorded_6 recorded_7 recorded_8 recorded_9");
             } else {
-                w.text(fv, "long_name", "operation flag of " + name + " (+1 pumped, +4 dammed, 8 supplemented, 9 no "
-                                        "observation); blank as 0; -1 when not a digit");
+                w.text(fv, "long_name",
+                       "operation flag of " + name +
+                           " (+1 pumped, +4 dammed, 8 supplemented, 9 no "
+                           "observation); blank as 0; -1 when not a digit");
                 // Every digit: the file holds 2, 3, 6 and 7 too, whose +2 means nothing.
-                w.text(fv, "flag_meanings", "not_a_digit ordinary pumped ordinary_plus_2 pumped_plus_2 dammed "
-                                            "pumped_and_dammed dammed_plus_2 pumped_and_dammed_plus_2 supplemented "
-                                            "no_observation");
+                w.text(fv, "flag_meanings",
+                       "not_a_digit ordinary pumped ordinary_plus_2 pumped_plus_2 dammed "
+                       "pumped_and_dammed dammed_plus_2 pumped_and_dammed_plus_2 supplemented "
+                       "no_observation");
                 w.text(fv, "comment", "+1 pumped, +4 dammed; the +2 of 2, 3, 6 and 7 means nothing");
             }
             flagVars.push_back(fv);
@@ -259,13 +274,15 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
                    "appears), or the last of them. Its total is spread evenly over its days in the record's last "
                    "digit (0.01 mm; what does not divide goes one unit each to the first days), so the sum over a "
                    "run equals the recorded sum. Outside the runs, and in runs cut by the file's start or end or by a "
-                   "missing day, the recorded drain of " + name + ".");
+                   "missing day, the recorded drain of " +
+                       name + ".");
             spreadVars.push_back(sv);
         }
     }
     w.text(NC_GLOBAL, "Conventions", "CF-1.8");
     w.text(NC_GLOBAL, "title", "Daily observations of the Zelvantor lysimeter station");
-    const std::string stationName = site && !site->stationName.empty() ? site->stationName : "Zelvantor lysimeter station";
+    const std::string stationName =
+        site && !site->stationName.empty() ? site->stationName : "Zelvantor lysimeter station";
     w.text(NC_GLOBAL, "station", stationName);
     w.text(NC_GLOBAL, "source", "observation file " + src.name);
     w.text(NC_GLOBAL, "source_file", src.name);
@@ -273,11 +290,14 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
     w.text(NC_GLOBAL, "source_sha256", src.sha256);
     w.i32(NC_GLOBAL, "source_records", static_cast<int>(number));
     w.text(NC_GLOBAL, "history", "written by " + torvelin_version::line("torvelin-data") + " netcdf");
-    w.text(NC_GLOBAL, "comment", "Dammed days (operation flag 4 to 7): the recorded drain is not that day's drain; "
-                                 "the water held behind the tap appears on a later day. NN1_spread..NN4_spread "
-                                 "hold the drain with each dammed run spread over its days.");
-    w.text(NC_GLOBAL, "references", "Made with torvelin-data " TORVELIN_VERSION " (torvelin, The torvelin developers; "
-                                    "how to cite: CITATION.cff of torvelin)");
+    w.text(NC_GLOBAL, "comment",
+           "Dammed days (operation flag 4 to 7): the recorded drain is not that day's drain; "
+           "the water held behind the tap appears on a later day. NN1_spread..NN4_spread "
+           "hold the drain with each dammed run spread over its days.");
+    w.text(NC_GLOBAL, "references",
+           "Made with torvelin-data " TORVELIN_VERSION
+           " (torvelin, The torvelin developers; "
+           "how to cite: CITATION.cff of torvelin)");
     int vLat = -1, vLon = -1, vStation = -1, vX = -1, vY = -1, vCrs = -1;
     // The station's position: --station-lat/--station-lon, else the site's.
     const bool latLon = x.hasLat || (site && site->station.lat.given);
@@ -379,7 +399,8 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
     put(time, [&](const double* p) { return nc_put_var_double(w.nc, vTime, p); });
     put(record, [&](const int* p) { return nc_put_var_int(w.nc, vRecord, p); });
     put(dateFlag, [&](const signed char* p) { return nc_put_var_schar(w.nc, vDate, p); });
-    for (size_t k = 0; k < ns; ++k) put(values[k], [&](const double* p) { return nc_put_var_double(w.nc, vars[k], p); });
+    for (size_t k = 0; k < ns; ++k)
+        put(values[k], [&](const double* p) { return nc_put_var_double(w.nc, vars[k], p); });
     for (size_t k = 0; k < flagVars.size(); ++k)
         put(flags[k], [&](const signed char* p) { return nc_put_var_schar(w.nc, flagVars[k], p); });
     for (size_t k = 0; k < spreadVars.size(); ++k)
@@ -405,7 +426,8 @@ bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadF
 
 bool makeNetcdf(ObsReader& f, const ExtraOptions& x, ExportFacts& facts, SpreadFacts& spread, platform::OutFile& out,
                 std::string& why) {
-    return makeNetcdf(f, x, facts, spread, [&](std::string_view bytes) { return out.write(bytes); }, why);
+    return makeNetcdf(
+        f, x, facts, spread, [&](std::string_view bytes) { return out.write(bytes); }, why);
 }
 
 }  // namespace tvdata

@@ -139,7 +139,8 @@ bool scanLayout(platform::RecordFile& f, const std::string& name, int64_t limit,
             const std::string_view r(b.data() + p, RECLEN);
             for (int q = 1; q + 7 <= RECLEN; ++q) {
                 Date d;
-                if (parseDate(r.substr(static_cast<size_t>(q - 1), 8), d) && d.y >= 1900 && d.y <= 2100) ++at[static_cast<size_t>(q)];
+                if (parseDate(r.substr(static_cast<size_t>(q - 1), 8), d) && d.y >= 1900 && d.y <= 2100)
+                    ++at[static_cast<size_t>(q)];
             }
         }
     });
@@ -188,8 +189,10 @@ bool Layout::shifted() const {
 
 std::string Layout::evidence() const {
     if (lineEnded()) {
-        const std::string kinds = crEnded ? (lf == 0 ? "CR" : "CR and " + thousands(lf) + " LF")
-                                  : crlf == lf ? "CRLF" : crlf == 0 ? "LF" : "LF, " + thousands(crlf) + " of them CRLF";
+        const std::string kinds = crEnded      ? (lf == 0 ? "CR" : "CR and " + thousands(lf) + " LF")
+                                  : crlf == lf ? "CRLF"
+                                  : crlf == 0  ? "LF"
+                                               : "LF, " + thousands(crlf) + " of them CRLF";
         const long long n = ends();
         std::string s = "the file looks line-ended: " + thousands(n) + " line end" + (n == 1 ? "" : "s") + " (" +
                         kinds + ") in " + thousands(size) + " bytes, and " + thousands(exact) + " of " +
@@ -233,19 +236,24 @@ int runRepair(const std::string& name, const Layout& L, platform::OutFile& out, 
     if (!L.lineEnded()) {
         if (L.shifted())
             return why = "cannot tell where the records of " + name + " start: " + L.verdict(name) +
-                         " (repair takes line-ended files only)", 2;
+                         " (repair takes line-ended files only)",
+                   2;
         if (L.size % RECLEN != 0)
             return why = "cannot tell how the records of " + name + " lie: it has no line ends and its " +
                          thousands(L.size) + " bytes are not whole 96-byte records (" + thousands(L.size / RECLEN) +
-                         " and " + thousands(L.size % RECLEN) + " bytes more); torvelin-data check tells more", 2;
+                         " and " + thousands(L.size % RECLEN) + " bytes more); torvelin-data check tells more",
+                   2;
     }
     // A file of no records is one the viewer cannot open: it is not written.
     if (L.lineEnded() && L.longest == 0)
-        return why = "cannot repair " + name + ": its " + thousands(L.lines) + " line(s) are all empty, there is no "
-                     "record to write (nothing was written)", 2;
+        return why = "cannot repair " + name + ": its " + thousands(L.lines) +
+                     " line(s) are all empty, there is no "
+                     "record to write (nothing was written)",
+               2;
     if (L.lineEnded() && L.longest > static_cast<long long>(LONGEST))
         return why = "cannot repair " + name + ": a line holds " + thousands(L.longest) +
-                     " characters, no observation record", 2;
+                     " characters, no observation record",
+               2;
     // Lines longer than a record are cut only where what is cut is blanks:
     // anything else and the tool cannot tell which characters belong.
     long long number = 0, padded = 0, cut = 0, empty = 0, shown = 0;
@@ -308,14 +316,15 @@ int runRepair(const std::string& name, const Layout& L, platform::OutFile& out, 
     if (refusedLine)
         return why = "cannot repair " + name + ": line " + thousands(refusedLine) + " holds " + refusedText +
                      " characters and what stands after position 96 is not blank; cannot tell which characters "
-                     "belong to the record (nothing was written)", 2;
+                     "belong to the record (nothing was written)",
+               2;
     if (shown > maxLines) std::fprintf(report, "  ... %s more line(s) changed\n", thousands(shown - maxLines).c_str());
     const long long records = number - empty;
     totals = "repaired: " + thousands(number) + " lines into " + thousands(records) + " records of 96 bytes; " +
              thousands(L.ends()) + " line end(s) removed (" + thousands(L.crlf) + " CRLF" +
              (L.crEnded ? ", " + thousands(L.cr) + " CR" : "") + "); " + thousands(padded) +
-             " line(s) padded with blanks; " + thousands(cut) + " line(s) cut of trailing blanks; " +
-             thousands(empty) + " empty line(s) left out\n";
+             " line(s) padded with blanks; " + thousands(cut) + " line(s) cut of trailing blanks; " + thousands(empty) +
+             " empty line(s) left out\n";
     return 0;
 }
 

@@ -155,7 +155,10 @@ private:
         for (int k = 0; k < 4; ++k, ++i_) {
             if (i_ >= s_.size()) return fail("the text ends inside a \\u escape");
             const char c = s_[i_];
-            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            const int d = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
             if (d < 0) return fail("a \\u escape needs four hexadecimal digits");
             v = v * 16 + static_cast<uint32_t>(d);
         }
@@ -231,7 +234,8 @@ private:
         }
         v.text = std::string(s_.substr(start, i_ - start));
         const auto r = std::from_chars(v.text.data(), v.text.data() + v.text.size(), v.number);
-        if (r.ec != std::errc() || !std::isfinite(v.number)) return i_ = start, fail("a number out of range: " + v.text);
+        if (r.ec != std::errc() || !std::isfinite(v.number))
+            return i_ = start, fail("a number out of range: " + v.text);
         return true;
     }
 
@@ -255,8 +259,7 @@ const Field TOP{"screen_top", -500, 400, "metres NAP, -500 to 400"};
 const Field BOTTOM{"screen_bottom", -500, 400, "metres NAP, -500 to 400"};
 
 bool takeNumber(const Value& v, const Field& f, const std::string& path, SiteNumber& out, std::string& why) {
-    if (v.type != Value::Number)
-        return why = path + ": " + typeName(v.type) + ", not a number of " + f.what, false;
+    if (v.type != Value::Number) return why = path + ": " + typeName(v.type) + ", not a number of " + f.what, false;
     if (!(v.number >= f.lo && v.number <= f.hi)) return why = path + " is " + v.text + ", not " + f.what, false;
     out.given = true;
     out.text = v.text;
@@ -312,7 +315,8 @@ const SiteWell* Site::well(std::string_view series) const {
 bool parseSite(std::string_view json, Site& site, std::string& why) {
     site = Site{};
     if (json.size() > SITE_MAX_BYTES)
-        return why = "larger than " + std::to_string(SITE_MAX_BYTES / 1024) + " KiB, more than a site description takes",
+        return why =
+                   "larger than " + std::to_string(SITE_MAX_BYTES / 1024) + " KiB, more than a site description takes",
                false;
     if (!validUtf8(json)) return why = "not valid UTF-8 text (save it as UTF-8)", false;
     Value root;
@@ -320,19 +324,21 @@ bool parseSite(std::string_view json, Site& site, std::string& why) {
     std::string failed;
     auto station = [&](const std::string&, const Value& v, const std::string& path) {
         SitePlace& p = site.station;
-        const bool ok = members(v, path, {{&X, &p.x}, {&Y, &p.y}, {&LAT, &p.lat}, {&LON, &p.lon}}, {"name"}, failed,
-                                [&](const std::string&, const Value& n, const std::string& at) {
-                                    if (n.type != Value::String)
-                                        return failed = at + ": " + typeName(n.type) + ", not a string", false;
-                                    bool control = false;
-                                    eachCharacter(n.text, true, [&](uint32_t, std::string_view, bool c) { control |= c; });
-                                    if (n.text.empty() || n.text.size() > 200 || control)
-                                        return failed = at + ": a name of 1 to 200 characters without control "
-                                                             "characters",
-                                               false;
-                                    site.stationName = n.text;
-                                    return true;
-                                });
+        const bool ok =
+            members(v, path, {{&X, &p.x}, {&Y, &p.y}, {&LAT, &p.lat}, {&LON, &p.lon}}, {"name"}, failed,
+                    [&](const std::string&, const Value& n, const std::string& at) {
+                        if (n.type != Value::String)
+                            return failed = at + ": " + typeName(n.type) + ", not a string", false;
+                        bool control = false;
+                        eachCharacter(n.text, true, [&](uint32_t, std::string_view, bool c) { control |= c; });
+                        if (n.text.empty() || n.text.size() > 200 || control)
+                            return failed = at +
+                                            ": a name of 1 to 200 characters without control "
+                                            "characters",
+                                   false;
+                        site.stationName = n.text;
+                        return true;
+                    });
         return ok && pairs(p, path, failed);
     };
     auto wells = [&](const std::string&, const Value& v, const std::string& path) {

@@ -251,8 +251,8 @@ std::string spreadReport(const char* cmd, const SpreadFacts& s) {
     long edge = 0, missing = 0, other = 0;
     for (int k = 0; k < 4; ++k) edge += s.edge[k], missing += s.missing[k], other += s.other[k];
     std::string r = std::string("torvelin-data ") + cmd + ": " + std::to_string(cut) + " of " +
-                    std::to_string(s.runs()) + " dammed run(s) left as recorded, not spread: " +
-                    std::to_string(edge) + " cut by the file's start or end, " + std::to_string(missing) +
+                    std::to_string(s.runs()) + " dammed run(s) left as recorded, not spread: " + std::to_string(edge) +
+                    " cut by the file's start or end, " + std::to_string(missing) +
                     " by a missing day or a day without a drain value";
     if (other) r += ", " + std::to_string(other) + " longer than 1,000 days or beyond exact arithmetic";
     r += " (by tank:";

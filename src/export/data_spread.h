@@ -44,11 +44,11 @@ constexpr long MAX_RUN = 1000;
 struct DayRow {
     long record = 0;
     DayWalk::Day day;
-    bool gapBefore = false;               // days are missing from the file before this one
-    std::string rec;                      // the 96 bytes
-    std::array<std::string, 4> drain;     // each tank's drain in mm as recorded ("" when none)
-    std::array<std::string, 4> spread;    // ... with its dammed run spread ("" when none)
-    std::array<bool, 4> runStart{};       // the first day of a dammed run (spread or not)
+    bool gapBefore = false;             // days are missing from the file before this one
+    std::string rec;                    // the 96 bytes
+    std::array<std::string, 4> drain;   // each tank's drain in mm as recorded ("" when none)
+    std::array<std::string, 4> spread;  // ... with its dammed run spread ("" when none)
+    std::array<bool, 4> runStart{};     // the first day of a dammed run (spread or not)
     std::array<bool, 4> settled{};
 };
 

@@ -159,16 +159,16 @@ struct Readings {
     }
 };
 
-std::string textSummary(const SummaryOptions& o, const std::vector<BalanceRow>& rows, const Readings& rd,
-                        long firstDay, long lastDay) {
+std::string textSummary(const SummaryOptions& o, const std::vector<BalanceRow>& rows, const Readings& rd, long firstDay,
+                        long lastDay) {
     static const char* const MONTHS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     std::string out;
     static const char* const MONTH_NAMES[12] = {"January", "February", "March",     "April",   "May",      "June",
                                                 "July",    "August",   "September", "October", "November", "December"};
-    const std::string kind = o.startMonth == 1 ? "calendar year" : o.startMonth == 4
-                                                                     ? "hydrological year (from 1 April)"
-                                                                     : std::string("year from 1 ") + MONTH_NAMES[o.startMonth - 1];
+    const std::string kind = o.startMonth == 1   ? "calendar year"
+                             : o.startMonth == 4 ? "hydrological year (from 1 April)"
+                                                 : std::string("year from 1 ") + MONTH_NAMES[o.startMonth - 1];
     add(out, "Water balance (mm) per %s%s and tank: rain and drain over the days present (both read),\n",
         o.byMonth ? "month, " : "", kind.c_str());
     add(out, "the drain with its dammed runs spread over their days\n");
@@ -180,8 +180,11 @@ std::string textSummary(const SummaryOptions& o, const std::vector<BalanceRow>& 
     for (size_t i = 0; i < rows.size(); ++i) {
         const BalanceRow& r = rows[i];
         const std::string mon = r.month ? MONTHS[r.month - 1] : "";
-        add(out, (yearCol + monCol + "%-4s %5ld %7ld %7ld %-8s %8.1f %8.1f %10.1f %6ld %6ld\n").c_str(), r.year.c_str(), mon.c_str(),
-            TANKS[r.tank - 1], r.days, r.present, r.missing(), r.complete() ? "yes" : r.partial ? "partial" : "no",
+        add(out, (yearCol + monCol + "%-4s %5ld %7ld %7ld %-8s %8.1f %8.1f %10.1f %6ld %6ld\n").c_str(), r.year.c_str(),
+            mon.c_str(), TANKS[r.tank - 1], r.days, r.present, r.missing(),
+            r.complete() ? "yes"
+            : r.partial  ? "partial"
+                         : "no",
             r.rain, r.drain, r.rain - r.drain, r.runs, r.pumped);
         if (r.tank == 1 && r.partial) {
             const long a = r.from > firstDay ? r.from : firstDay;
@@ -288,10 +291,12 @@ std::string makeSummary(ObsReader& f, const SummaryOptions& o, ExportFacts& fact
     add(out, "  \"year_start_month\": %d,\n", o.startMonth);
     out += std::string("  \"by\": \"") + (o.byMonth ? "month" : "year") + "\",\n";
     out += "  \"unit\": \"mm\",\n";
-    out += "  \"drain\": \"the drain with its dammed runs spread over their days; rain and drain summed over the "
-           "days present (both read)\",\n";
-    add(out, "  \"faults\": {\"dates\": %ld, \"not_numbers\": %ld, \"flags\": %ld, \"missing_days\": %ld, \"gaps\": %ld, "
-             "\"partial_bytes\": %zu},\n",
+    out +=
+        "  \"drain\": \"the drain with its dammed runs spread over their days; rain and drain summed over the "
+        "days present (both read)\",\n";
+    add(out,
+        "  \"faults\": {\"dates\": %ld, \"not_numbers\": %ld, \"flags\": %ld, \"missing_days\": %ld, \"gaps\": %ld, "
+        "\"partial_bytes\": %zu},\n",
         facts.badDates, facts.notNumbers, facts.badFlags, facts.missingDays, facts.gaps, facts.tail);
     add(out, "  \"dammed_runs_left_as_recorded\": %ld,\n", spread.cut());
     out += "  \"rows\": [";
@@ -301,9 +306,12 @@ std::string makeSummary(ObsReader& f, const SummaryOptions& o, ExportFacts& fact
         out += "{\"year\": " + jsonString(r.year);
         if (o.byMonth) add(out, ", \"month\": %d", r.month);
         out += ", \"from\": \"" + iso(civil(r.from)) + "\", \"to\": \"" + iso(civil(r.to)) + "\"";
-        add(out, ", \"tank\": \"%s\", \"days\": %ld, \"present\": %ld, \"missing\": %ld, \"complete\": %s, \"partial\": %s",
-            TANKS[r.tank - 1], r.days, r.present, r.missing(), r.complete() ? "true" : "false", r.partial ? "true" : "false");
-        out += ", \"rain\": " + mm(r.rain) + ", \"drain\": " + mm(r.drain) + ", \"rain_minus_drain\": " + mm(r.rain - r.drain);
+        add(out,
+            ", \"tank\": \"%s\", \"days\": %ld, \"present\": %ld, \"missing\": %ld, \"complete\": %s, \"partial\": %s",
+            TANKS[r.tank - 1], r.days, r.present, r.missing(), r.complete() ? "true" : "false",
+            r.partial ? "true" : "false");
+        out += ", \"rain\": " + mm(r.rain) + ", \"drain\": " + mm(r.drain) +
+               ", \"rain_minus_drain\": " + mm(r.rain - r.drain);
         add(out, ", \"dammed_runs\": %ld, \"pumped_days\": %ld}", r.runs, r.pumped);
     }
     out += rows.empty() ? "]\n}\n" : "\n  ]\n}\n";
@@ -317,8 +325,9 @@ std::string summaryReport(const ExportFacts& x, const std::string& fileName) {
         r += head + "the last " + std::to_string(x.tail) + " bytes of " + fileName +
              " are not a whole record and were left out\n";
     if (x.badDates + x.notNumbers + x.badFlags > 0)
-        r += head + std::to_string(x.badDates + x.notNumbers + x.badFlags) + " fault(s) in the file: " +
-             std::to_string(x.badDates) + " date(s) not a day or not in their place (counted on the day of their place), " +
+        r += head + std::to_string(x.badDates + x.notNumbers + x.badFlags) +
+             " fault(s) in the file: " + std::to_string(x.badDates) +
+             " date(s) not a day or not in their place (counted on the day of their place), " +
              std::to_string(x.notNumbers) + " field(s) not numbers and " + std::to_string(x.badFlags) +
              " flag(s) neither a digit nor blank (left out of the sums) (torvelin-data check lists them)\n";
     // The days missing from the file, said as csv says them.

@@ -12,24 +12,24 @@
 namespace tvdata {
 
 struct SummaryOptions {
-    int format = 0;       // 0 text, 1 csv, 2 json
-    int startMonth = 1;   // the month a year begins with: 1 calendar, 4 hydrological
+    int format = 0;      // 0 text, 1 csv, 2 json
+    int startMonth = 1;  // the month a year begins with: 1 calendar, 4 hydrological
     bool byMonth = false;
 };
 
 // One period and tank of the water balance.
 struct BalanceRow {
-    std::string year;   // "1950", or "1950/51" for a year that does not begin in January
-    int month = 0;      // 1..12 by month, else 0
+    std::string year;       // "1950", or "1950/51" for a year that does not begin in January
+    int month = 0;          // 1..12 by month, else 0
     long from = 0, to = 0;  // day numbers of the period's first and last day
     int tank = 1;
-    long days = 0;      // days of the period
-    long present = 0;   // days with both rainfall and the tank's drain
-    long records = 0;   // days of the period the file holds
-    bool partial = false;  // the file begins after the period's start or ends before its end
+    long days = 0;               // days of the period
+    long present = 0;            // days with both rainfall and the tank's drain
+    long records = 0;            // days of the period the file holds
+    bool partial = false;        // the file begins after the period's start or ends before its end
     double rain = 0, drain = 0;  // mm over the present days, the drain with its dammed runs spread
-    long runs = 0;      // dammed runs that begin in the period
-    long pumped = 0;    // days with the pumped bit
+    long runs = 0;               // dammed runs that begin in the period
+    long pumped = 0;             // days with the pumped bit
     long missing() const { return days - present; }
     bool complete() const { return present == days; }
 };

@@ -127,8 +127,9 @@ inline int parse(const std::vector<std::string>& argv, Args& a) {
             if (!a.file.empty()) return bad("one observation file, not '" + a.file + "' and '" + o + "'");
             // An empty name is no file (it would read TORVELIN.VSs here).
             if (o.empty())
-                return bad("the observation file's name is empty; without FILE the viewer reads TORVELIN.VSs in the "
-                           "current folder");
+                return bad(
+                    "the observation file's name is empty; without FILE the viewer reads TORVELIN.VSs in the "
+                    "current folder");
             a.file = o;
             continue;
         }

@@ -53,7 +53,7 @@ private:
 
     Codes codes_;
     std::function<void(std::string_view)> sink_;
-    std::vector<uint8_t> buf_;   // the bytes from absolute position base_ on
+    std::vector<uint8_t> buf_;    // the bytes from absolute position base_ on
     int64_t base_ = 0, pos_ = 0;  // pos_: the next position to match, absolute
     std::vector<int64_t> head_, prev_;
     std::vector<Token> tokens_;

@@ -110,8 +110,7 @@ bool OutFile::place(std::string& why) {
 
 bool OutFile::commit(std::string& why) { return ready(why) && place(why); }
 
-bool OutFile::commitTogether(OutFile& a, std::string_view nameA, OutFile& b, std::string_view nameB,
-                             std::string& why) {
+bool OutFile::commitTogether(OutFile& a, std::string_view nameA, OutFile& b, std::string_view nameB, std::string& why) {
     auto failed = [&](std::string_view name, const std::string& reason) {
         why = std::string(name) + ": " + reason;
         a.abort();

@@ -20,9 +20,7 @@ using posix::keepOffStandard;
 
 namespace {
 
-FileId identity(const struct stat& st) {
-    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-}
+FileId identity(const struct stat& st) { return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}; }
 
 // ---- temporary files removed on a signal ------------------------------------
 
@@ -152,8 +150,8 @@ bool standardOutput(intptr_t& handle, std::string&) {
     return true;
 }
 
-Way where(std::string_view name, OutFile::Mode mode, intptr_t& handle, bool& own, intptr_t& folder,
-          std::string&, std::string& final, Kept& kept, std::string& why) {
+Way where(std::string_view name, OutFile::Mode mode, intptr_t& handle, bool& own, intptr_t& folder, std::string&,
+          std::string& final, Kept& kept, std::string& why) {
     const std::string path(name);
     std::string target = path;  // the name the temporary file is renamed to
     struct stat st {};
@@ -245,7 +243,8 @@ int create(intptr_t folder, const std::string&, const std::string& name, int slo
         std::memcpy(p.name, name.c_str(), name.size() + 1);
         p.used = 1;
     }
-    const int fd = keepOffStandard(openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    const int fd =
+        keepOffStandard(openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (fd >= 0) {
         temp = name;
         handle = fd;
@@ -310,8 +309,7 @@ void closeFolder(intptr_t folder) { ::close(static_cast<int>(folder)); }
 intptr_t holdFolder(intptr_t folder, const std::string&) {
     const int lock = openat(static_cast<int>(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lock >= 0) {
-        while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {
-        }
+        while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {}
     }
     return lock;
 }
@@ -330,12 +328,12 @@ bool FolderLock::take(std::string_view folder, std::string& why) {
     const int fd = keepOffStandard(::open(std::string(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd < 0) return why = std::strerror(errno), false;
     int r;
-    while ((r = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
+    while ((r = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {}
     if (r != 0) {
         const int err = errno;
         ::close(fd);
-        return why = err == EWOULDBLOCK ? "in use by another run (the frames of two runs would mix)" : std::strerror(err),
+        return why =
+                   err == EWOULDBLOCK ? "in use by another run (the frames of two runs would mix)" : std::strerror(err),
                false;
     }
     handle_ = fd;

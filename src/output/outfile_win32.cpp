@@ -233,8 +233,8 @@ bool FolderLock::take(std::string_view folder, std::string& why) {
     FileInfo info;
     if (!lookUp(folder, info, why)) return false;
     if (info.kind != FileKind::Folder) return why = reason(ERROR_DIRECTORY), false;
-    const std::wstring id = L"Local\\torvelin-folder-" + std::to_wstring(info.id.volume) + L"-" +
-                            std::to_wstring(info.id.index);
+    const std::wstring id =
+        L"Local\\torvelin-folder-" + std::to_wstring(info.id.volume) + L"-" + std::to_wstring(info.id.index);
     HANDLE m = CreateMutexW(nullptr, FALSE, id.c_str());
     if (!m) return why = reason(GetLastError()), false;
     const DWORD got = WaitForSingleObject(m, 0);

@@ -32,7 +32,7 @@ enum class FileKind {
     Missing,  // nothing by that name (a link that leads nowhere included)
     Regular,
     Folder,
-    Other,    // a device, a named pipe, a socket
+    Other,  // a device, a named pipe, a socket
 };
 
 struct FileInfo {

@@ -26,9 +26,7 @@ namespace {
 
 using posix::keepOffStandard;
 
-FileId identity(const struct stat& st) {
-    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-}
+FileId identity(const struct stat& st) { return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)}; }
 
 FileKind kindOf(const struct stat& st) {
     if (S_ISREG(st.st_mode)) return FileKind::Regular;

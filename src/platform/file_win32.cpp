@@ -16,29 +16,24 @@ std::string win32::reason(unsigned long error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
-    case ERROR_BAD_NETPATH:
-        return "No such file or directory";
+    case ERROR_BAD_NETPATH: return "No such file or directory";
     case ERROR_ACCESS_DENIED: return "Permission denied";
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return "Device or resource busy";
+    case ERROR_LOCK_VIOLATION: return "Device or resource busy";
     case ERROR_INVALID_HANDLE: return "Bad file descriptor";
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return "No space left on device";
+    case ERROR_HANDLE_DISK_FULL: return "No space left on device";
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-        return "File exists";
+    case ERROR_ALREADY_EXISTS: return "File exists";
     case ERROR_DIRECTORY: return "Is a directory";
     case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-        return "Cannot allocate memory";
+    case ERROR_OUTOFMEMORY: return "Cannot allocate memory";
     default: break;
     }
     wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string s = n ? narrow(text, static_cast<int>(n)) : std::string();
     if (text) LocalFree(text);
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == '.' || s.back() == ' ')) s.pop_back();
@@ -141,8 +136,8 @@ bool InFile::open(std::string_view name, std::string& why) {
     }
     // Others may go on writing, renaming or deleting it while it is open.
     // Backup semantics let a folder open, to be refused by name below.
-    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (f == INVALID_HANDLE_VALUE) {
         why = reason(GetLastError());
         return false;

@@ -113,10 +113,8 @@ void convertSurface(const Pixels& pix, PixelFormat format, int scale, uint8_t* d
     std::array<std::array<uint8_t, 4>, 16> colour{};
     for (int i = 0; i < 16; ++i) {
         const Rgb& c = PALETTE[i];
-        if (format == PixelFormat::BGRA32)
-            colour[i] = {c.b, c.g, c.r, 255};
-        else
-            colour[i] = {c.r, c.g, c.b, 255};
+        if (format == PixelFormat::BGRA32) colour[i] = {c.b, c.g, c.r, 255};
+        else colour[i] = {c.r, c.g, c.b, 255};
     }
     const size_t rowBytes = static_cast<size_t>(WIDTH) * scale * bpp;
     for (int y = 0; y < HEIGHT; ++y) {

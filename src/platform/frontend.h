@@ -65,14 +65,14 @@ enum class Place : uint8_t {
 
 struct Standing {
     Place place = Place::None;
-    int language = 1;     // 1 Dutch, 2 English, 3 German (on the language screen: the highlighted one)
-    int cell = 0;         // highlighted language cell (1..3), menu entry (1..6) or command-bar cell (1..11)
-    int menuEntry = 1;    // the menu's entry, kept while a screen runs (1..6)
-    int view = 1;         // listing: 1 lysim, 2 peilb; lysimeter charts: 1 tanks 1 and 4, 2 tanks 2 and 3
-    int32_t record = 0;   // the current record (RECNR), within the screens' bounds once a screen shows
-    bool dated = false;   // whether `date` could be read
-    char date[8] = {};    // the current record's date field as the file holds it ("19500301")
-    int32_t records = 0;  // whole records in the file
+    int language = 1;       // 1 Dutch, 2 English, 3 German (on the language screen: the highlighted one)
+    int cell = 0;           // highlighted language cell (1..3), menu entry (1..6) or command-bar cell (1..11)
+    int menuEntry = 1;      // the menu's entry, kept while a screen runs (1..6)
+    int view = 1;           // listing: 1 lysim, 2 peilb; lysimeter charts: 1 tanks 1 and 4, 2 tanks 2 and 3
+    int32_t record = 0;     // the current record (RECNR), within the screens' bounds once a screen shows
+    bool dated = false;     // whether `date` could be read
+    char date[8] = {};      // the current record's date field as the file holds it ("19500301")
+    int32_t records = 0;    // whole records in the file
     int32_t lastStart = 0;  // the last record a screen can start on (0 for fewer than 24 records)
     // The records the screen shows, as the screen itself says: the listing's
     // page (24 from the current record, fewer at the end of a short file), a
@@ -81,7 +81,7 @@ struct Standing {
     // language screen, the menu).
     int32_t first = 0;
     int32_t count = 0;
-    uint64_t waits = 0;   // how many times the program has waited for a key in this run
+    uint64_t waits = 0;  // how many times the program has waited for a key in this run
 };
 
 // Where the program stands; reset at the start of every run.

@@ -12,10 +12,22 @@
 namespace platform {
 
 const std::array<Rgb, 16> PALETTE = {{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xA8}, {0x00, 0xA8, 0x00}, {0x00, 0xA8, 0xA8},
-    {0xA8, 0x00, 0x00}, {0xA8, 0x00, 0xA8}, {0xA8, 0x54, 0x00}, {0xA8, 0xA8, 0xA8},
-    {0x54, 0x54, 0x54}, {0x54, 0x54, 0xFC}, {0x54, 0xFC, 0x54}, {0x54, 0xFC, 0xFC},
-    {0xFC, 0x54, 0x54}, {0xFC, 0x54, 0xFC}, {0xFC, 0xFC, 0x54}, {0xFC, 0xFC, 0xFC},
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xA8},
+    {0x00, 0xA8, 0x00},
+    {0x00, 0xA8, 0xA8},
+    {0xA8, 0x00, 0x00},
+    {0xA8, 0x00, 0xA8},
+    {0xA8, 0x54, 0x00},
+    {0xA8, 0xA8, 0xA8},
+    {0x54, 0x54, 0x54},
+    {0x54, 0x54, 0xFC},
+    {0x54, 0xFC, 0x54},
+    {0x54, 0xFC, 0xFC},
+    {0xFC, 0x54, 0x54},
+    {0xFC, 0x54, 0xFC},
+    {0xFC, 0xFC, 0x54},
+    {0xFC, 0xFC, 0xFC},
 }};
 
 namespace {
@@ -201,10 +213,8 @@ void drawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
         }
         if (st.dotted && !((DOTTED >> (15 - (i & 15))) & 1)) continue;
         const int64_t m = m0 + sMaj * i, k = n0 + sMin * off;
-        if (xMajor)
-            plot(m, k, c);
-        else
-            plot(k, m, c);
+        if (xMajor) plot(m, k, c);
+        else plot(k, m, c);
     }
 }
 
@@ -247,9 +257,7 @@ void InitGraph(int16_t& driver, int16_t& mode, std::string_view caption) {
 
 void SetGraphMode(int16_t) {}
 
-void CloseGraph() {
-    session::closeDisplay();
-}
+void CloseGraph() { session::closeDisplay(); }
 
 int GetMaxX() { return MaxX; }
 int GetMaxY() { return MaxY; }
@@ -376,10 +384,8 @@ void OutTextXY(int32_t x, int32_t y, std::string_view text) {
                 for (int dy = 0; dy < s; ++dy)
                     for (int dx = 0; dx < s; ++dx) {
                         const int64_t px = gx + col * s + dx, py = gy + row * s + dy;
-                        if (inside)
-                            pix[py][px] = c;
-                        else
-                            plot(px, py, c);
+                        if (inside) pix[py][px] = c;
+                        else plot(px, py, c);
                     }
             }
         }

@@ -6,12 +6,12 @@
 namespace platform {
 
 enum class HaltReason {
-    None,            // the program ended by itself
-    KeysRanOut,      // a scripted front end has no keys left
-    FileError,       // the observation file failed (its message is on stderr)
-    WindowNotOpened, // the window could not be opened (message on stderr)
-    FrameNotWritten, // torvelin-snap could not write a frame
-    Stopped,         // a front end stopped the program for a reason of its own
+    None,             // the program ended by itself
+    KeysRanOut,       // a scripted front end has no keys left
+    FileError,        // the observation file failed (its message is on stderr)
+    WindowNotOpened,  // the window could not be opened (message on stderr)
+    FrameNotWritten,  // torvelin-snap could not write a frame
+    Stopped,          // a front end stopped the program for a reason of its own
 };
 
 struct Halt {

@@ -31,17 +31,14 @@ struct Special {
 
 // Second codes of the special keys, plain and with Shift, Ctrl or Alt held.
 constexpr Special SPECIALS[] = {
-    {Key::Up, 72, 72, 141, 152},     {Key::Down, 80, 80, 145, 160},
-    {Key::Left, 75, 75, 115, 155},   {Key::Right, 77, 77, 116, 157},
-    {Key::Home, 71, 71, 119, 151},   {Key::End, 79, 79, 117, 159},
-    {Key::PgUp, 73, 73, 132, 153},   {Key::PgDn, 81, 81, 118, 161},
-    {Key::Ins, 82, 82, 146, 162},    {Key::Del, 83, 83, 147, 163},
-    {Key::F1, 59, 84, 94, 104},      {Key::F2, 60, 85, 95, 105},
-    {Key::F3, 61, 86, 96, 106},      {Key::F4, 62, 87, 97, 107},
-    {Key::F5, 63, 88, 98, 108},      {Key::F6, 64, 89, 99, 109},
-    {Key::F7, 65, 90, 100, 110},     {Key::F8, 66, 91, 101, 111},
-    {Key::F9, 67, 92, 102, 112},     {Key::F10, 68, 93, 103, 113},
-    {Key::F11, 133, 135, 137, 139},  {Key::F12, 134, 136, 138, 140},
+    {Key::Up, 72, 72, 141, 152},    {Key::Down, 80, 80, 145, 160}, {Key::Left, 75, 75, 115, 155},
+    {Key::Right, 77, 77, 116, 157}, {Key::Home, 71, 71, 119, 151}, {Key::End, 79, 79, 117, 159},
+    {Key::PgUp, 73, 73, 132, 153},  {Key::PgDn, 81, 81, 118, 161}, {Key::Ins, 82, 82, 146, 162},
+    {Key::Del, 83, 83, 147, 163},   {Key::F1, 59, 84, 94, 104},    {Key::F2, 60, 85, 95, 105},
+    {Key::F3, 61, 86, 96, 106},     {Key::F4, 62, 87, 97, 107},    {Key::F5, 63, 88, 98, 108},
+    {Key::F6, 64, 89, 99, 109},     {Key::F7, 65, 90, 100, 110},   {Key::F8, 66, 91, 101, 111},
+    {Key::F9, 67, 92, 102, 112},    {Key::F10, 68, 93, 103, 113},  {Key::F11, 133, 135, 137, 139},
+    {Key::F12, 134, 136, 138, 140},
 };
 
 }  // namespace
@@ -134,7 +131,8 @@ bool tokenCodes(std::string_view token, std::vector<uint8_t>& codes, std::string
     }
     std::string t(token);
     // ASCII only, whatever locale a front end or its libraries may have set.
-    std::transform(t.begin(), t.end(), t.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    std::transform(t.begin(), t.end(), t.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
     if (t.size() == 4 && t[0] == '0' && t[1] == 'x' && std::isxdigit(static_cast<unsigned char>(t[2])) &&
         std::isxdigit(static_cast<unsigned char>(t[3]))) {
         codes.push_back(static_cast<uint8_t>(std::stoi(t.substr(2), nullptr, 16)));
@@ -149,13 +147,13 @@ bool tokenCodes(std::string_view token, std::vector<uint8_t>& codes, std::string
         t = t.substr(4);
     }
     static const std::array<std::pair<std::string_view, Key>, 27> NAMES = {{
-        {"up", Key::Up},       {"down", Key::Down},     {"left", Key::Left},     {"right", Key::Right},
-        {"enter", Key::Enter}, {"esc", Key::Escape},    {"tab", Key::Tab},       {"backspace", Key::Backspace},
-        {"home", Key::Home},   {"end", Key::End},       {"pgup", Key::PgUp},     {"pgdn", Key::PgDn},
-        {"ins", Key::Ins},     {"del", Key::Del},       {"close", Key::Close},   {"f1", Key::F1},
-        {"f2", Key::F2},       {"f3", Key::F3},         {"f4", Key::F4},         {"f5", Key::F5},
-        {"f6", Key::F6},       {"f7", Key::F7},         {"f8", Key::F8},         {"f9", Key::F9},
-        {"f10", Key::F10},     {"f11", Key::F11},       {"f12", Key::F12},
+        {"up", Key::Up},       {"down", Key::Down},  {"left", Key::Left},   {"right", Key::Right},
+        {"enter", Key::Enter}, {"esc", Key::Escape}, {"tab", Key::Tab},     {"backspace", Key::Backspace},
+        {"home", Key::Home},   {"end", Key::End},    {"pgup", Key::PgUp},   {"pgdn", Key::PgDn},
+        {"ins", Key::Ins},     {"del", Key::Del},    {"close", Key::Close}, {"f1", Key::F1},
+        {"f2", Key::F2},       {"f3", Key::F3},      {"f4", Key::F4},       {"f5", Key::F5},
+        {"f6", Key::F6},       {"f7", Key::F7},      {"f8", Key::F8},       {"f9", Key::F9},
+        {"f10", Key::F10},     {"f11", Key::F11},    {"f12", Key::F12},
     }};
     if (t == "space" && !p.ctrl && !p.alt) {
         codes.push_back(32);

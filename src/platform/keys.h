@@ -13,9 +13,32 @@ namespace platform {
 
 enum class Key {
     Character,  // a key that types `ch` (or, with Ctrl or Alt, the letter or digit on it)
-    Enter, Escape, Backspace, Tab,
-    Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Enter,
+    Escape,
+    Backspace,
+    Tab,
+    Up,
+    Down,
+    Left,
+    Right,
+    Home,
+    End,
+    PgUp,
+    PgDn,
+    Ins,
+    Del,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
     Close,  // a request to close the window
 };
 

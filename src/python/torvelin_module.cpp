@@ -96,8 +96,9 @@ py::tuple netcdf(const std::string& path, const std::string& unit, const std::st
     if (lat.is_none() != lon.is_none()) throw std::invalid_argument("station_lat and station_lon go together");
     if (!lat.is_none()) {
         if (x.site && x.site->station.lat.given)
-            throw std::invalid_argument("the station's position is given twice: by station_lat/station_lon and by "
-                                        "the site file's station lat and lon (give one)");
+            throw std::invalid_argument(
+                "the station's position is given twice: by station_lat/station_lon and by "
+                "the site file's station lat and lon (give one)");
         x.hasLat = x.hasLon = true;
         x.lat = lat.cast<double>();
         x.lon = lon.cast<double>();

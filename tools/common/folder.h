@@ -34,7 +34,7 @@ std::string folderPart(const std::string& name);
 
 // Removes each entry of the folder, but folders, whose name goes(name) says;
 // false with the entry's full name and why at the first that stays.
-bool removeFiles(const std::string& folder, const std::function<bool(const std::string&)>& goes,
-                 std::string& failed, std::string& why);
+bool removeFiles(const std::string& folder, const std::function<bool(const std::string&)>& goes, std::string& failed,
+                 std::string& why);
 
 }  // namespace platform

@@ -73,16 +73,14 @@ long rnd(double x) { return static_cast<long>(std::floor(x + 0.5)); }
 
 // By month, January first.
 // Chance of a wet day after a dry one; after a wet one it is this plus 0.34.
-constexpr std::array<double, 12> WETAFTERDRY = {0.38, 0.34, 0.31, 0.29, 0.29, 0.31,
-                                                0.33, 0.34, 0.34, 0.37, 0.40, 0.40};
+constexpr std::array<double, 12> WETAFTERDRY = {0.38, 0.34, 0.31, 0.29, 0.29, 0.31, 0.33, 0.34, 0.34, 0.37, 0.40, 0.40};
 // Amount factor of a wet day.
-constexpr std::array<double, 12> AMOUNT = {0.95, 0.85, 0.80, 0.80, 0.95, 1.00,
-                                           1.15, 1.25, 1.15, 1.15, 1.10, 1.00};
+constexpr std::array<double, 12> AMOUNT = {0.95, 0.85, 0.80, 0.80, 0.95, 1.00, 1.15, 1.25, 1.15, 1.15, 1.10, 1.00};
 // Potential evaporation, mm a day.
 constexpr std::array<double, 12> PET = {0.2, 0.4, 0.9, 1.8, 2.8, 3.3, 3.3, 2.8, 1.8, 0.9, 0.4, 0.2};
 // The four tanks: evaporation factor of their cover; tank 1 the barest.
 constexpr std::array<double, 4> CROP = {0.62, 0.80, 0.85, 0.95};
-constexpr double CAP = 70.0;       // mm the root zone holds
+constexpr double CAP = 70.0;  // mm the root zone holds
 // Below the root zone the water sinks through a couple of metres of dune sand
 // before it reaches the tank's outlet: a cascade of linear reservoirs, each
 // giving up this part of what it holds a day. Three of them at 0.22 delay the

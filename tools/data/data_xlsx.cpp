@@ -65,14 +65,15 @@ public:
     void skip() { ++col_; }
     void num(const std::string& v, int style = 0) {
         if (v.empty()) return skip();
-        s_ += "<c r=\"" + ref() + "\"" + (style ? " s=\"" + std::to_string(style) + "\"" : "") + "><v>" + v + "</v></c>";
+        s_ +=
+            "<c r=\"" + ref() + "\"" + (style ? " s=\"" + std::to_string(style) + "\"" : "") + "><v>" + v + "</v></c>";
     }
     void text(std::string_view v, bool recordBytes = true, int style = 0) {
         if (v.empty()) return skip();
         const std::string t = xmlText(v, recordBytes);
         const bool keep = t.front() == ' ' || t.back() == ' ';
-        s_ += "<c r=\"" + ref() + "\"" + (style ? " s=\"" + std::to_string(style) + "\"" : "") + " t=\"inlineStr\"><is><t" +
-              (keep ? " xml:space=\"preserve\"" : "") + ">" + t + "</t></is></c>";
+        s_ += "<c r=\"" + ref() + "\"" + (style ? " s=\"" + std::to_string(style) + "\"" : "") +
+              " t=\"inlineStr\"><is><t" + (keep ? " xml:space=\"preserve\"" : "") + ">" + t + "</t></is></c>";
     }
     void boolean(bool b) { s_ += "<c r=\"" + ref() + "\" t=\"b\"><v>" + (b ? "1" : "0") + "</v></c>"; }
     std::string done() { return s_ + "</row>"; }
@@ -100,7 +101,8 @@ std::string sheetHead(const std::vector<double>& widths, bool selected) {
     s += "<sheetFormatPr defaultRowHeight=\"15\"/><cols>";
     for (size_t i = 0; i < widths.size(); ++i) {
         char b[96];
-        std::snprintf(b, sizeof b, "<col min=\"%zu\" max=\"%zu\" width=\"%.0f\" customWidth=\"1\"/>", i + 1, i + 1, widths[i]);
+        std::snprintf(b, sizeof b, "<col min=\"%zu\" max=\"%zu\" width=\"%.0f\" customWidth=\"1\"/>", i + 1, i + 1,
+                      widths[i]);
         s += b;
     }
     return s + "</cols><sheetData>";
@@ -328,12 +330,13 @@ const char* const SHEETS[] = {"Days", "Columns", "Water balance", "Balance by mo
 constexpr int SHEET_COUNT = 5;
 
 std::string contentTypes() {
-    std::string s = std::string(XML) +
-                    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                    "<Override PartName=\"/xl/workbook.xml\" "
-                    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
+    std::string s =
+        std::string(XML) +
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
     for (int i = 1; i <= SHEET_COUNT; ++i)
         s += "<Override PartName=\"/xl/worksheets/sheet" + std::to_string(i) +
              ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
@@ -367,8 +370,11 @@ std::string coreProps(const std::string& source) {
            "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
            "xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
            "<dc:title>Daily observations of the Zelvantor lysimeter station</dc:title>"
-           "<dc:subject>" + xmlText(source, false) + "</dc:subject>"
-           "<dc:creator>torvelin-data " TORVELIN_VERSION "</dc:creator>"
+           "<dc:subject>" +
+           xmlText(source, false) +
+           "</dc:subject>"
+           "<dc:creator>torvelin-data " TORVELIN_VERSION
+           "</dc:creator>"
            "</cp:coreProperties>";
 }
 
@@ -388,11 +394,13 @@ std::string workbook() {
 }
 
 std::string workbookRels() {
-    std::string s = std::string(XML) + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    std::string s =
+        std::string(XML) + "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     for (int i = 1; i <= SHEET_COUNT; ++i)
         s += "<Relationship Id=\"rId" + std::to_string(i) +
              "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-             "Target=\"worksheets/sheet" + std::to_string(i) + ".xml\"/>";
+             "Target=\"worksheets/sheet" +
+             std::to_string(i) + ".xml\"/>";
     s += "<Relationship Id=\"rId" + std::to_string(SHEET_COUNT + 1) +
          "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
          "Target=\"styles.xml\"/>";
@@ -437,12 +445,12 @@ std::string header(const Entry& e, bool central) {
     const bool later = e.described && !central;
     std::string h;
     le(h, central ? 0x02014b50u : 0x04034b50u, 4);
-    if (central) le(h, 20, 2);     // made by: version 2.0, MS-DOS attributes
-    le(h, 20, 2);                  // needed to extract: deflate
+    if (central) le(h, 20, 2);                // made by: version 2.0, MS-DOS attributes
+    le(h, 20, 2);                             // needed to extract: deflate
     le(h, e.described ? 0x0808 : 0x0800, 2);  // names are UTF-8; sizes after the data
-    le(h, 8, 2);                   // deflated
-    le(h, 0, 2);                   // time
-    le(h, 0x21, 2);                // date: 1980-01-01
+    le(h, 8, 2);                              // deflated
+    le(h, 0, 2);                              // time
+    le(h, 0x21, 2);                           // date: 1980-01-01
     le(h, later ? 0 : e.crc, 4);
     le(h, later ? 0 : e.packed, 4);
     le(h, later ? 0 : e.size, 4);
@@ -466,8 +474,12 @@ public:
     // A whole part, deflated in memory.
     bool add(const std::string& name, const std::string& data) {
         const std::string packed = platform::deflate(data, platform::Deflater::Codes::Blocks);
-        Entry e{name, platform::crc32(data), static_cast<uint32_t>(packed.size()), static_cast<uint32_t>(data.size()),
-                static_cast<uint32_t>(offset_), false};
+        Entry e{name,
+                platform::crc32(data),
+                static_cast<uint32_t>(packed.size()),
+                static_cast<uint32_t>(data.size()),
+                static_cast<uint32_t>(offset_),
+                false};
         const std::string h = header(e, false);
         if (offset_ + h.size() + packed.size() > ZIP_LIMIT) return false;
         out_.write(h);
@@ -550,7 +562,8 @@ bool writeXlsx(ObsReader& f, const XlsxOptions& x, platform::OutFile& out, Expor
     if (!fits) return why = tooLarge, false;
     Balances balances;
     long first = 0, last = -1;
-    const bool read = daysSheet(f, x, facts, spread, balances, first, last, [&](const std::string& s) { zip.piece(s); });
+    const bool read =
+        daysSheet(f, x, facts, spread, balances, first, last, [&](const std::string& s) { zip.piece(s); });
     if (!read) return why = f.error(), false;
     if (!zip.end() || !zip.add("xl/worksheets/sheet2.xml", columnsSheet(x))) return why = tooLarge, false;
     const Balance* sheets[3] = {&balances.byYear, &balances.byMonth, &balances.byHydrologicalYear};

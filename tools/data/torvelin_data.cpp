@@ -159,7 +159,8 @@ const char* const CSV_HELP =
     "  --crlf    CRLF line ends instead of LF\n"
     "  --level-unit m  the levels of PbA, PbB, PbC, W116 and W194 in m NAP: the\n"
     "            recorded cm / 100 exactly (598 is 5.98), \"[m NAP]\" in the header;\n"
-    "            cm (the default) as recorded\n"    "  --site FILE  the station's name and position and each well's position,\n"
+    "            cm (the default) as recorded\n"
+    "  --site FILE  the station's name and position and each well's position,\n"
     "            ground level and screen (a small JSON file, see torvelin-data(1))\n"
     "            in the sidecar's \"site\", levels in the CSV's unit; a file that is\n"
     "            not such a description is refused (status 2, nothing written)\n"
@@ -215,7 +216,8 @@ const char* const NETCDF_HELP =
     "            becomes a CF timeSeries with lat, lon and a station variable\n"
     "  --level-unit m  the levels of PbA, PbB, PbC, W116 and W194 in m NAP: the\n"
     "            recorded cm / 100 exactly (598 is 5.98), units \"m\";\n"
-    "            cm (the default) as recorded\n"    "  --site FILE  the station's name and position and each well's position,\n"
+    "            cm (the default) as recorded\n"
+    "  --site FILE  the station's name and position and each well's position,\n"
     "            ground level and screen (a small JSON file, see torvelin-data(1)):\n"
     "            the station's lat and lon as --station-lat/--station-lon (give\n"
     "            them once), its x and y in RD New as x, y and crs; each well's as\n"
@@ -298,7 +300,8 @@ const char* const XLSX_HELP =
     "  -o OUT.xlsx  required; written by the rules of csv -o (see csv --help)\n"
     "  --level-unit m  the levels of PbA, PbB, PbC, W116 and W194 in m NAP: the\n"
     "            recorded cm / 100 exactly (598 is 5.98), \"[m NAP]\" in the header;\n"
-    "            cm (the default) as recorded\n"    "  --site FILE  the station's name and position and each well's position,\n"
+    "            cm (the default) as recorded\n"
+    "  --site FILE  the station's name and position and each well's position,\n"
     "            ground level and screen (a small JSON file, see torvelin-data(1))\n"
     "            in the Columns sheet, beside each well's column\n"
     "\n"
@@ -490,8 +493,9 @@ int runNetcdf(Job& job) {
     if (!job.site()) return job.status;
     const tvdata::ExtraOptions& x = job.o.extra;
     if (x.hasLat && x.site && x.site->station.lat.given)
-        return job.usage("the station's position is given twice: by --station-lat/--station-lon and by the "
-                         "site file's station lat and lon (give one)");
+        return job.usage(
+            "the station's position is given twice: by --station-lat/--station-lon and by the "
+            "site file's station lat and lon (give one)");
     if (!job.load() || !job.open()) return job.status;
     tvdata::ExportFacts facts;
     tvdata::SpreadFacts spread;
@@ -562,7 +566,10 @@ const std::vector<Command>& commands() {
     using namespace tvdata;
     static const std::vector<Command> table = {
         {"check", {&MAX, &CHECK_FORMAT}, true, CHECK_HELP, runCheck},
-        {"csv", {&OUTPUT, &CSV_FORMAT, &DAMMED, &ATTR, &META, &NO_META, &CRLF, &LEVEL_UNIT, &SITE}, true, CSV_HELP,
+        {"csv",
+         {&OUTPUT, &CSV_FORMAT, &DAMMED, &ATTR, &META, &NO_META, &CRLF, &LEVEL_UNIT, &SITE},
+         true,
+         CSV_HELP,
          runCsv},
         {"xlsx", {&OUTPUT, &LEVEL_UNIT, &SITE}, true, XLSX_HELP, runXlsx},
         {"netcdf", {&OUTPUT, &ATTR, &STATION_LAT, &STATION_LON, &LEVEL_UNIT, &SITE}, true, NETCDF_HELP, runNetcdf},

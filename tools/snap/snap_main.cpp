@@ -141,8 +141,8 @@ struct Options {
     long scale = 1;
     bool given[10] = {};
 };
-constexpr const char* OPTIONS[10] = {"--data", "--out",  "--scale", "--keys", "--screen",
-                                     "--view", "--language", "--date", "--to", "--every"};
+constexpr const char* OPTIONS[10] = {"--data", "--out",      "--scale", "--keys", "--screen",
+                                     "--view", "--language", "--date",  "--to",   "--every"};
 enum { DATA, OUT, SCALE, KEYS, SCREEN, VIEW, LANGUAGE, DATE, TO, EVERY };
 
 // What --screen, --view, --language, --date, --to and --every ask for.
@@ -158,11 +158,15 @@ struct Plan {
 int planDates(const Options& o, Plan& p) {
     for (const Screen& s : SCREENS)
         if (o.screen == s.name) p.screen = &s;
-    if (!p.screen) return bad("--screen takes listing, operation, balance, piezometers or wells, not '" + o.screen + "'");
+    if (!p.screen)
+        return bad("--screen takes listing, operation, balance, piezometers or wells, not '" + o.screen + "'");
     if (o.view != "1" && o.view != "2") return bad("--view takes 1 or 2");
     p.view2 = o.view == "2";
     if (p.view2 && !p.screen->twoViews) return bad("--view 2: the " + o.screen + " chart has one view");
-    p.language = o.language == "nl" ? "enter" : o.language == "en" ? "right enter" : o.language == "de" ? "left enter" : "";
+    p.language = o.language == "nl"   ? "enter"
+                 : o.language == "en" ? "right enter"
+                 : o.language == "de" ? "left enter"
+                                      : "";
     if (p.language.empty()) return bad("--language takes nl, en or de");
     long first = 0, last = 0, every = 0;
     char unit = 'd';
@@ -212,7 +216,8 @@ int snapByDate(const Options& o, const Plan& plan, const std::string& outDir, co
     // The record of day z, or -1 after saying why there is none and the
     // nearest days a screen can start on (route's one rule, as the viewer says them).
     auto recordOf = [&](long z) -> int32_t {
-        const route::DayFile::Hit& hit = hits[static_cast<size_t>(std::lower_bound(asked.begin(), asked.end(), z) - asked.begin())];
+        const route::DayFile::Hit& hit =
+            hits[static_cast<size_t>(std::lower_bound(asked.begin(), asked.end(), z) - asked.begin())];
         const route::DayStart start = route::dayStart(days, hit, top);
         if (start.record >= 0) return start.record;
         if (start.held >= 0) {
@@ -224,9 +229,10 @@ int snapByDate(const Options& o, const Plan& plan, const std::string& outDir, co
         }
         std::string named;
         for (const route::DayStart::Near& n : start.nearest)
-            named += (named.empty() ? "" : " and ") + snapdate::iso(n.day) + " (record " + std::to_string(n.record) + ")";
+            named +=
+                (named.empty() ? "" : " and ") + snapdate::iso(n.day) + " (record " + std::to_string(n.record) + ")";
         fail("no record of " + shown + " holds " + snapdate::iso(z) +
-                 (start.nearest.empty()        ? "; no day the screens start on is held"
+                 (start.nearest.empty()       ? "; no day the screens start on is held"
                   : start.nearest.size() == 1 ? "; the nearest day that works is " + named
                                               : "; the nearest days that work are " + named),
              1);
@@ -309,8 +315,8 @@ int snap(int argc, char** argv) {
         o.given[k] = true;
         if (i + 1 >= argc) return bad(a + " needs a value");
         const std::string v = argv[++i];
-        std::string* const text[10] = {&o.data, &o.out,  nullptr, &o.keys, &o.screen,
-                                       &o.view, &o.language, &o.date, &o.to, &o.every};
+        std::string* const text[10] = {&o.data, &o.out,      nullptr, &o.keys, &o.screen,
+                                       &o.view, &o.language, &o.date, &o.to,   &o.every};
         if (text[k]) *text[k] = v;
         // An empty name would be the current folder to some calls and no name to others.
         if (v.empty() && (k == DATA || k == OUT))
@@ -371,7 +377,8 @@ int snap(int argc, char** argv) {
             std::string failed, said;
             const std::string kept = name;
             if (!platform::removeFiles(
-                    outDir, [&](const std::string& other) { return frameName(other) && other != kept; }, failed, said)) {
+                    outDir, [&](const std::string& other) { return frameName(other) && other != kept; }, failed,
+                    said)) {
                 fail("cannot remove " + failed + " of an earlier run: " + said, 1);
                 writeFailed = true;
                 throw platform::Halt{1, platform::HaltReason::FrameNotWritten};

@@ -22,7 +22,8 @@ long addMonths(long z, long months) {
     long k = static_cast<long>(y) * 12 + (m - 1) + months;
     const int ny = static_cast<int>(k >= 0 ? k / 12 : (k - 11) / 12);
     const int nm = static_cast<int>(k - static_cast<long>(ny) * 12) + 1;
-    const int last = static_cast<int>(dayNumber(nm == 12 ? ny + 1 : ny, nm == 12 ? 1 : nm + 1, 1) - dayNumber(ny, nm, 1));
+    const int last =
+        static_cast<int>(dayNumber(nm == 12 ? ny + 1 : ny, nm == 12 ? 1 : nm + 1, 1) - dayNumber(ny, nm, 1));
     return dayNumber(ny, nm, std::min(d, last));
 }
 

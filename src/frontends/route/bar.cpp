@@ -113,7 +113,8 @@ std::vector<int32_t> stepsTo(const Window& w, int32_t target, int32_t fewest, co
     for (size_t i = 0; i < queue.size(); ++i) {
         const int32_t r = queue[i];
         // Only a record on such a route leads back to another on it.
-        if (fromStart[w.at(r)] < 0 || fromStart[w.at(r)] + steps[w.at(r)] != fewest || steps[w.at(r)] >= fewest) continue;
+        if (fromStart[w.at(r)] < 0 || fromStart[w.at(r)] + steps[w.at(r)] != fewest || steps[w.at(r)] >= fewest)
+            continue;
         for (int k : STEP_CELLS) {
             // The records step k leads to r from: r - step, and at the file's
             // ends every record the bound holds there.

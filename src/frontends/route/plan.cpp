@@ -52,7 +52,10 @@ bool screenByName(const std::string& name, platform::Place& p) {
     return false;
 }
 
-bool twoViews(platform::Place p) { const int e = entryOf(p); return e >= 1 && e <= 3; }
+bool twoViews(platform::Place p) {
+    const int e = entryOf(p);
+    return e >= 1 && e <= 3;
+}
 
 void arrowKeys(std::vector<Press>& keys, int from, int to, int n, Press back, Press on) {
     const int a = arrows(from, to, n);
@@ -143,7 +146,8 @@ bool plan(const platform::Standing& from, const Target& to, std::vector<Press>& 
     std::vector<Found> found_;
     std::unique_ptr<BarSearch> search;  // from r to the target, made at the first need
     auto steps = [&](Way& w, int c, int end) {
-        auto it = std::find_if(found_.begin(), found_.end(), [&](const Found& f) { return f.from == c && f.end == end; });
+        auto it =
+            std::find_if(found_.begin(), found_.end(), [&](const Found& f) { return f.from == c && f.end == end; });
         if (it == found_.end()) {
             if (!search) search = std::make_unique<BarSearch>(r, target, top);
             Found f{c, end, false, {}};
@@ -230,8 +234,7 @@ bool planJump(const platform::Standing& at, const std::string& path, const Jump&
     return planJump(at, days, j, keys, why);
 }
 
-bool planJump(const platform::Standing& at, DayFile& days, const Jump& j, std::vector<Press>& keys,
-              std::string& why) {
+bool planJump(const platform::Standing& at, DayFile& days, const Jump& j, std::vector<Press>& keys, std::string& why) {
     keys.clear();
     if (!checkJump(j, why)) return false;
     if (languageAlone(j)) {

@@ -58,10 +58,10 @@ void arrowKeys(std::vector<Press>& keys, int from, int to, int n, Press back, Pr
 // A date to jump to, as every front end takes it; or, without a date, only
 // a language: the language screen's choice of it, then the main menu.
 struct Jump {
-    std::string date;      // YYYY-MM-DD; "" with a language alone
-    std::string screen;    // listing (default) .. wells; "" keeps a presentation screen the program stands on
-    int view = 0;          // 0: as it stands, else 1 or 2
-    int language = 0;      // 0: as it stands (Dutch at the start), else 1..3
+    std::string date;    // YYYY-MM-DD; "" with a language alone
+    std::string screen;  // listing (default) .. wells; "" keeps a presentation screen the program stands on
+    int view = 0;        // 0: as it stands, else 1 or 2
+    int language = 0;    // 0: as it stands (Dutch at the start), else 1..3
 };
 // A language alone, without a day: the main menu in that language.
 inline bool languageAlone(const Jump& j) {
@@ -72,8 +72,7 @@ bool checkJump(const Jump& j, std::string& why);
 // The keys of a jump from where the program stands, `days` being the
 // observation file, open: false, with a sentence that names the nearest day
 // that works, when the file does not hold the day or the steps cannot reach it.
-bool planJump(const platform::Standing& at, DayFile& days, const Jump& j, std::vector<Press>& keys,
-              std::string& why);
+bool planJump(const platform::Standing& at, DayFile& days, const Jump& j, std::vector<Press>& keys, std::string& why);
 // The same with the file at `path`, opened once for it.
 bool planJump(const platform::Standing& at, const std::string& path, const Jump& j, std::vector<Press>& keys,
               std::string& why);

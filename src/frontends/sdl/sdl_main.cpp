@@ -45,17 +45,18 @@ bool specialKey(const SDL_Keysym& sym, platform::KeyPress& p) {
         Key key;
     };
     static constexpr Named NAMED[] = {
-        {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter}, {SDLK_RETURN2, Key::Enter},
+        {SDLK_RETURN, Key::Enter},  {SDLK_KP_ENTER, Key::Enter},      {SDLK_RETURN2, Key::Enter},
         {SDLK_ESCAPE, Key::Escape}, {SDLK_BACKSPACE, Key::Backspace}, {SDLK_TAB, Key::Tab},
-        {SDLK_UP, Key::Up}, {SDLK_DOWN, Key::Down}, {SDLK_LEFT, Key::Left}, {SDLK_RIGHT, Key::Right},
-        {SDLK_HOME, Key::Home}, {SDLK_END, Key::End}, {SDLK_PAGEUP, Key::PgUp}, {SDLK_PAGEDOWN, Key::PgDn},
-        {SDLK_INSERT, Key::Ins}, {SDLK_DELETE, Key::Del},
+        {SDLK_UP, Key::Up},         {SDLK_DOWN, Key::Down},           {SDLK_LEFT, Key::Left},
+        {SDLK_RIGHT, Key::Right},   {SDLK_HOME, Key::Home},           {SDLK_END, Key::End},
+        {SDLK_PAGEUP, Key::PgUp},   {SDLK_PAGEDOWN, Key::PgDn},       {SDLK_INSERT, Key::Ins},
+        {SDLK_DELETE, Key::Del},
     };
     // The keypad moves the highlight while Num Lock is off.
     static constexpr Named KEYPAD[] = {
-        {SDLK_KP_8, Key::Up}, {SDLK_KP_2, Key::Down}, {SDLK_KP_4, Key::Left}, {SDLK_KP_6, Key::Right},
-        {SDLK_KP_7, Key::Home}, {SDLK_KP_1, Key::End}, {SDLK_KP_9, Key::PgUp}, {SDLK_KP_3, Key::PgDn},
-        {SDLK_KP_0, Key::Ins}, {SDLK_KP_PERIOD, Key::Del},
+        {SDLK_KP_8, Key::Up},   {SDLK_KP_2, Key::Down},     {SDLK_KP_4, Key::Left}, {SDLK_KP_6, Key::Right},
+        {SDLK_KP_7, Key::Home}, {SDLK_KP_1, Key::End},      {SDLK_KP_9, Key::PgUp}, {SDLK_KP_3, Key::PgDn},
+        {SDLK_KP_0, Key::Ins},  {SDLK_KP_PERIOD, Key::Del},
     };
     auto find = [&](const auto& table) {
         for (const Named& n : table)
@@ -104,8 +105,7 @@ constexpr const char* NO_DISPLAY =
     if (said.test_and_set())
         for (;;) pause();
     static const char msg[] = "torvelin: the window was closed from outside; the viewer ends\n";
-    if (write(2, msg, sizeof msg - 1) < 0) {
-    }
+    if (write(2, msg, sizeof msg - 1) < 0) {}
     _exit(1);
 }
 // The viewer's own closing: errors of its last requests are no news.
@@ -229,8 +229,8 @@ public:
         }
         // Straight into the window's pixels unless TORVELIN_SDL_TEXTURE asks
         // for the renderer (bench_present measures both).
-        const auto way = std::getenv("TORVELIN_SDL_TEXTURE") ? sdlfe::Presenter::Way::Texture
-                                                             : sdlfe::Presenter::Way::WindowSurface;
+        const auto way =
+            std::getenv("TORVELIN_SDL_TEXTURE") ? sdlfe::Presenter::Way::Texture : sdlfe::Presenter::Way::WindowSurface;
         ownWindow = sdlfe::x11Window(window_);
         if (!presenter_.open(window_, way)) {
             why = SDL_GetError();
@@ -381,11 +381,8 @@ private:
             break;
         }
         case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            present();
-            break;
-        default:
-            break;
+        case SDL_RENDER_DEVICE_RESET: present(); break;
+        default: break;
         }
     }
 

@@ -74,7 +74,8 @@ private:
         // Black around the picture, then the picture.
         if (p.y > 0) SDL_memset(base, 0, static_cast<size_t>(p.y) * s->pitch);
         const int below = s->h - p.y - p.h;
-        if (below > 0) SDL_memset(base + static_cast<size_t>(p.y + p.h) * s->pitch, 0, static_cast<size_t>(below) * s->pitch);
+        if (below > 0)
+            SDL_memset(base + static_cast<size_t>(p.y + p.h) * s->pitch, 0, static_cast<size_t>(below) * s->pitch);
         if (p.x > 0 || p.x + p.w < s->w)
             for (int y = p.y; y < p.y + p.h; ++y) {
                 uint8_t* row = base + static_cast<size_t>(y) * s->pitch;
@@ -89,7 +90,8 @@ private:
     }
 
     void presentByBlit(SDL_Surface* s, const platform::Pixels& pix, const platform::Placement& p) {
-        if (!own_) own_ = SDL_CreateRGBSurfaceWithFormat(0, platform::WIDTH, platform::HEIGHT, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!own_)
+            own_ = SDL_CreateRGBSurfaceWithFormat(0, platform::WIDTH, platform::HEIGHT, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!own_) return;
         SDL_LockSurface(own_);
         platform::convertSurface(pix, platform::PixelFormat::BGRA32, 1, static_cast<uint8_t*>(own_->pixels),

@@ -78,7 +78,7 @@ struct Words {
     const char* lang;
     const char* screens[8];  // by Place: none, language, menu, listing, operation, balance, piezometers, wells
     const char* stop;
-    const char* cells[11];   // the command bar's cells, left to right; 5 and 7 below
+    const char* cells[11];  // the command bar's cells, left to right; 5 and 7 below
     const char* listingViews[2];
     const char* tankViews[2];
     const char* highlighted;
@@ -191,7 +191,8 @@ std::string argument(const std::string& name) {
 std::string repairedName(const std::string& name) {
     const size_t slash = name.find_last_of("/\\");
     const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == (slash == std::string::npos ? 0 : slash + 1))
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
+        dot == (slash == std::string::npos ? 0 : slash + 1))
         return name + "-repaired";
     return name.substr(0, dot) + "-repaired" + name.substr(dot);
 }
@@ -230,7 +231,9 @@ bool writeDays(const platform::Standing& s, const std::string& path, const Separ
 std::string daysText(const platform::Standing& s, const std::string& path, const Separators& sep, bool crlf,
                      std::string& why) {
     std::string text;
-    if (!writeDays(s, path, sep, crlf, [&](std::string_view t) { return text.append(t), true; }, why)) return {};
+    if (!writeDays(
+            s, path, sep, crlf, [&](std::string_view t) { return text.append(t), true; }, why))
+        return {};
     return text;
 }
 
@@ -243,8 +246,8 @@ bool table(const platform::Standing& s, const std::string& path, Table& t, std::
     if (!dates.open(path, why)) return why = "cannot open " + path + ": " + why, false;
     const Words& w = wordsOf(2);
     const std::string view = viewName(w, s);
-    t.caption = std::string(screenWords(w, s.place)) + (view.empty() ? "" : ", " + view) + ": " +
-                daysWords(w, s, dates, false);
+    t.caption =
+        std::string(screenWords(w, s.place)) + (view.empty() ? "" : ", " + view) + ": " + daysWords(w, s, dates, false);
     if (s.place != Place::Listing)
         t.caption += " (the listing bracket: " + dateOf(dates, s.record) + " to " + dateOf(dates, pageEnd(s)) + ")";
     const auto& series = tvdata::allSeries();
@@ -255,7 +258,8 @@ bool table(const platform::Standing& s, const std::string& path, Table& t, std::
         // piezometers, or the piezometers outside and the wells.
         std::vector<const tvdata::Series*> shown;
         for (const tvdata::Series& x : series) {
-            const bool first = x.kind == tvdata::Kind::Rain || x.kind == tvdata::Kind::Drain || x.kind == tvdata::Kind::TankPb;
+            const bool first =
+                x.kind == tvdata::Kind::Rain || x.kind == tvdata::Kind::Drain || x.kind == tvdata::Kind::TankPb;
             if (first == (s.view != 2)) shown.push_back(&x);
         }
         auto unit = [](const tvdata::Series& x) {
@@ -332,7 +336,8 @@ bool table(const platform::Standing& s, const std::string& path, Table& t, std::
         row.record = static_cast<int32_t>(r.record);
         row.bracket = r.record >= s.record && r.record <= bracketEnd;
         row.cells = {r.day.good ? tvdata::iso(tvdata::civil(r.day.day)) : dateOf(dates, row.record),
-                     tvdata::seriesValue(rec, rain, notNumber), tvdata::flagText(tvdata::flagDigit(tvdata::at(rec, rain.flag)))};
+                     tvdata::seriesValue(rec, rain, notNumber),
+                     tvdata::flagText(tvdata::flagDigit(tvdata::at(rec, rain.flag)))};
         if (tanks) {
             for (const int k : pair) {
                 const tvdata::Series& drain = ofTank(tvdata::Kind::Drain, k);
@@ -418,10 +423,10 @@ std::vector<std::string> story(int language) {
         }
         std::string& p = paragraphs.back();
         // "toevoer-" and "kraan": a word broken at the line's end.
-        if (p.size() > 1 && p.back() == '-' && p[p.size() - 2] != ' ' && !line.empty() && line[0] >= 'a' && line[0] <= 'z')
+        if (p.size() > 1 && p.back() == '-' && p[p.size() - 2] != ' ' && !line.empty() && line[0] >= 'a' &&
+            line[0] <= 'z')
             p.pop_back();
-        else
-            p += ' ';
+        else p += ' ';
         p += line;
     }
     return paragraphs;
@@ -463,8 +468,8 @@ bool damage(platform::RecordFile& f, const std::string& name, Warning& w) {
             w.repairable = true;
             w.copy = repairedName(name);
             w.command = "torvelin-data repair " + arg + " -o " + argument(w.copy);
-            w.text += " To repair it, run " + w.command + ": it writes a repaired copy and leaves " + shown +
-                      " as it is.";
+            w.text +=
+                " To repair it, run " + w.command + ": it writes a repaired copy and leaves " + shown + " as it is.";
         } else {
             w.command = "torvelin-data check " + arg;
             w.text += " To mend it, " + L.fix(arg) + "; " + w.command + " tells more.";
@@ -483,9 +488,9 @@ bool damage(platform::RecordFile& f, const std::string& name, Warning& w) {
                         tvdata::thousands(d.first) + ", ";
         long day = 0;
         if (calendar::fieldDay(d.firstDate, day))
-            t += "holds " + calendar::iso(day) + " where " + calendar::iso(d.firstWant) + " follows the record before it";
-        else
-            t += "holds \"" + recordText(std::string_view(d.firstDate, 8)) + "\", no date";
+            t += "holds " + calendar::iso(day) + " where " + calendar::iso(d.firstWant) +
+                 " follows the record before it";
+        else t += "holds \"" + recordText(std::string_view(d.firstDate, 8)) + "\", no date";
         t += "), so the charts' calendar marks follow the records, not the days";
         wrong.push_back(t);
     }

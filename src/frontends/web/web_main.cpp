@@ -23,13 +23,10 @@
 
 // Shows the frame (640 x 480 RGBA at `rgba`) on the canvas; `waiting` counts
 // it as a wait for a key.
-EM_JS(void, web_show, (const uint8_t* rgba, int waiting), {
-    Module.torvelinShow(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), waiting);
-});
+EM_JS(void, web_show, (const uint8_t* rgba, int waiting),
+      { Module.torvelinShow(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), waiting); });
 // Returns to the browser until the page calls Module.torvelinWake.
-EM_JS(void, web_sleep, (), {
-    Asyncify.handleSleep(function(wakeUp) { Module.torvelinWake = wakeUp; });
-});
+EM_JS(void, web_sleep, (), { Asyncify.handleSleep(function(wakeUp) { Module.torvelinWake = wakeUp; }); });
 EM_JS(void, web_beep, (), { Module.torvelinBeep(); });
 EM_JS(void, web_opened, (const char* caption), { Module.torvelinOpened(UTF8ToString(caption)); });
 EM_JS(void, web_closed, (), { Module.torvelinClosed(); });
@@ -96,7 +93,7 @@ EMSCRIPTEN_KEEPALIVE int web_run(const char* name) {
     static WebDisplay display;
     platform::HaltReason reason = platform::HaltReason::None;
     const int status = platform::runProgram(display, torvelin::HOOFDPROGRAMMA, &reason);
-    const char* how = reason == platform::HaltReason::None       ? "ended"
+    const char* how = reason == platform::HaltReason::None        ? "ended"
                       : reason == platform::HaltReason::FileError ? "file"
                       : reason == platform::HaltReason::Stopped   ? "stopped"
                                                                   : platform::describe(reason);
@@ -124,7 +121,9 @@ EMSCRIPTEN_KEEPALIVE int web_pointer(int downX, int downY, int upX, int upY) {
 }
 
 // A notch of the wheel: 23 days on (forward) or back.
-EMSCRIPTEN_KEEPALIVE int web_wheel(int forward) { return typist.pointer(route::Pointer::wheel(forward ? 1 : -1)) ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int web_wheel(int forward) {
+    return typist.pointer(route::Pointer::wheel(forward ? 1 : -1)) ? 1 : 0;
+}
 
 // A day of the page's date field to go to from where the program stands:
 // "" when its keys are queued (the page then wakes the program), else why it

@@ -57,11 +57,20 @@ std::vector<uint8_t> CharReader::unit(char16_t u, bool shift) {
     KeyPress p;
     switch (u) {
     case 13: p.key = Key::Enter; break;
-    case 10: p.key = Key::Enter; p.ctrl = true; break;
+    case 10:
+        p.key = Key::Enter;
+        p.ctrl = true;
+        break;
     case 27: p.key = Key::Escape; break;
     case 8: p.key = Key::Backspace; break;
-    case 127: p.key = Key::Backspace; p.ctrl = true; break;
-    case 9: p.key = Key::Tab; p.shift = shift; break;
+    case 127:
+        p.key = Key::Backspace;
+        p.ctrl = true;
+        break;
+    case 9:
+        p.key = Key::Tab;
+        p.shift = shift;
+        break;
     default:
         if (u >= 1 && u <= 26) {
             p.ch = U'a' + (u - 1);
@@ -158,7 +167,7 @@ std::string localDay(std::string_view text, std::string_view pattern) {
         }
     }
     if (at != text.size()) return {};
-    const char f[8] = {static_cast<char>('0' + y / 1000), static_cast<char>('0' + y / 100 % 10),
+    const char f[8] = {static_cast<char>('0' + y / 1000),    static_cast<char>('0' + y / 100 % 10),
                        static_cast<char>('0' + y / 10 % 10), static_cast<char>('0' + y % 10),
                        static_cast<char>('0' + m / 10),      static_cast<char>('0' + m % 10),
                        static_cast<char>('0' + d / 10),      static_cast<char>('0' + d % 10)};
@@ -171,7 +180,11 @@ std::string patternWords(std::string_view pattern) {
     std::vector<Part> ps;
     if (!parts(pattern, ps)) return {};
     std::string t;
-    for (const Part& p : ps) t += p.field ? std::string(static_cast<size_t>(p.letters), p.field == 'd' ? 'D' : p.field == 'M' ? 'M' : 'Y') : p.text;
+    for (const Part& p : ps)
+        t += p.field ? std::string(static_cast<size_t>(p.letters), p.field == 'd'   ? 'D'
+                                                                   : p.field == 'M' ? 'M'
+                                                                                    : 'Y')
+                     : p.text;
     return t;
 }
 

@@ -12,9 +12,19 @@ namespace win32fe {
 
 // Virtual-key codes of the keys that type nothing (their fixed values in winuser.h).
 enum VirtualKey : unsigned {
-    VK_PGUP = 0x21, VK_PGDN = 0x22, VK_END_ = 0x23, VK_HOME_ = 0x24,
-    VK_LEFT_ = 0x25, VK_UP_ = 0x26, VK_RIGHT_ = 0x27, VK_DOWN_ = 0x28,
-    VK_INS = 0x2D, VK_DEL = 0x2E, VK_F1_ = 0x70, VK_F4_ = 0x73, VK_F12_ = 0x7B,
+    VK_PGUP = 0x21,
+    VK_PGDN = 0x22,
+    VK_END_ = 0x23,
+    VK_HOME_ = 0x24,
+    VK_LEFT_ = 0x25,
+    VK_UP_ = 0x26,
+    VK_RIGHT_ = 0x27,
+    VK_DOWN_ = 0x28,
+    VK_INS = 0x2D,
+    VK_DEL = 0x2E,
+    VK_F1_ = 0x70,
+    VK_F4_ = 0x73,
+    VK_F12_ = 0x7B,
 };
 
 // WM_KEYDOWN / WM_SYSKEYDOWN of `vk`: the codes of the arrows, Home, End,

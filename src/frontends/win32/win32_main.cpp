@@ -109,8 +109,8 @@ public:
         }
         const std::string text = w.text + "\n\nOK shows the file as it is; Cancel " +
                                  (hwnd_ ? "keeps the file shown now." : "ends the viewer.");
-        return MessageBoxW(hwnd_, wideText(text).c_str(), L"torvelin", MB_OKCANCEL | MB_ICONWARNING | MB_SETFOREGROUND) ==
-               IDOK;
+        return MessageBoxW(hwnd_, wideText(text).c_str(), L"torvelin",
+                           MB_OKCANCEL | MB_ICONWARNING | MB_SETFOREGROUND) == IDOK;
     }
 
     bool open(std::string_view caption, std::string& why) override {
@@ -140,15 +140,14 @@ public:
         RECT work{0, 0, 640, 480};
         MONITORINFO mi{};
         mi.cbSize = sizeof mi;
-        if (GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi))
-            work = mi.rcWork;
-        else
-            SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        if (GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi)) work = mi.rcWork;
+        else SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
         RECT frame{};
         for (scale_ = 8; scale_ > 1; --scale_) {
             frame = RECT{0, 0, platform::WIDTH * scale_, platform::HEIGHT * scale_};
             AdjustWindowRect(&frame, STYLE, FALSE);
-            if (frame.right - frame.left <= work.right - work.left && frame.bottom - frame.top <= work.bottom - work.top)
+            if (frame.right - frame.left <= work.right - work.left &&
+                frame.bottom - frame.top <= work.bottom - work.top)
                 break;
         }
         frame = RECT{0, 0, platform::WIDTH * scale_, platform::HEIGHT * scale_};
@@ -323,7 +322,9 @@ private:
     bool runDateDialog(const platform::Standing& at, std::vector<route::Press>& keys);
 
     // ---- taking the screen away: the clipboard and a PNG file ---------------
-    void tell(const std::string& why) { MessageBoxW(hwnd_, wideText(why).c_str(), L"torvelin", MB_OK | MB_ICONWARNING); }
+    void tell(const std::string& why) {
+        MessageBoxW(hwnd_, wideText(why).c_str(), L"torvelin", MB_OK | MB_ICONWARNING);
+    }
 
     // Puts `bytes` on the clipboard as `format`; false when the clipboard cannot be had.
     bool clip(UINT format, const void* bytes, size_t n) {
@@ -368,8 +369,7 @@ private:
     // rows of the days on the screen, for a spreadsheet in the user's language.
     void copyDays() {
         std::string why;
-        const std::string text =
-            share::daysText(platform::standing(), UNTLYSI0::NAAM(), copySeparators(), true, why);
+        const std::string text = share::daysText(platform::standing(), UNTLYSI0::NAAM(), copySeparators(), true, why);
         if (text.empty()) {
             tell(why);
             return;
@@ -390,8 +390,9 @@ private:
         if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_CREATE, nullptr, &pictures)) && pictures)
             folder = pictures;
         CoTaskMemFree(pictures);
-        static const wchar_t FILTER[] = L"PNG picture, 640 \u00d7 480\0*.png\0"
-                                        L"PNG picture, 1280 \u00d7 960 (each pixel 2 \u00d7 2)\0*.png\0";
+        static const wchar_t FILTER[] =
+            L"PNG picture, 640 \u00d7 480\0*.png\0"
+            L"PNG picture, 1280 \u00d7 960 (each pixel 2 \u00d7 2)\0*.png\0";
         OPENFILENAMEW of = fileDialog(FILTER, name, folder, L"Save picture");
         of.lpstrDefExt = L"png";
         of.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
@@ -499,8 +500,7 @@ private:
         case WM_DROPFILES:
             if (self) self->dropped(reinterpret_cast<HDROP>(wp));
             return 0;
-        default:
-            break;
+        default: break;
         }
         return DefWindowProcW(hwnd, msg, wp, lp);
     }
@@ -534,8 +534,8 @@ std::string typedDay(const std::string& text, const std::string& pattern) {
 }
 
 INT_PTR CALLBACK dateProcedure(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-    static const wchar_t* const SCREENS[6] = {L"this screen", L"listing", L"operation", L"balance", L"piezometers",
-                                              L"wells"};
+    static const wchar_t* const SCREENS[6] = {L"this screen", L"listing",     L"operation",
+                                              L"balance",     L"piezometers", L"wells"};
     auto* d = reinterpret_cast<DateDialog*>(GetWindowLongPtrW(dlg, DWLP_USER));
     // Why the day typed was refused, in a box; then the text typed, selected
     // for typing over.
@@ -593,8 +593,7 @@ INT_PTR CALLBACK dateProcedure(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             return TRUE;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return FALSE;
 }
@@ -626,8 +625,9 @@ bool runKeepingMessages(int& status) {
     const DWORD n = GetTempPathW(MAX_PATH + 1, folder);
     if (n == 0 || n > MAX_PATH || !GetTempFileNameW(folder, L"tvl", 0, path)) return false;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE messages = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    HANDLE messages =
+        CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (messages == INVALID_HANDLE_VALUE) {
         DeleteFileW(path);
         return false;
