@@ -10,7 +10,7 @@ goal=${1:-test}
 case $goal in viewer|test) ;; *) echo "usage: $0 [viewer|test]" >&2; exit 2 ;; esac
 packages=(g++ cmake make pkg-config libsdl2-dev)
 if [ "$goal" = test ]; then
-packages+=(clang git libgtest-dev libbenchmark-dev
+packages+=(clang clang-format clang-tidy git libgtest-dev libbenchmark-dev
           xvfb xauth xdotool xclip imagemagick
           libnetcdf-dev python3-pandas python3-xarray python3-netcdf4 python3-openpyxl python3-yaml
           dpkg-dev lintian)
