@@ -1,20 +1,14 @@
-#!/usr/bin/python3
-"""The viewer in a real browser (chromium, headless, through selenium), the
-page served from 127.0.0.1: after every wait for a key the canvas holds the
-same pixels as torvelin-snap's frame of the same key script, byte for byte,
-with as many beeps; files load by picker and by ?data=; refused files show
-the program's message; arrows do not scroll; the canvas is sharp at scale 2.
-Clicks, the wheel, taps and swipes give the frames of the keys they stand
-for; ?date= and the date field the frames of torvelin-snap by date.
-The number rule's table of the ends of a double runs in the browser build too.
-
-  browser_test.py --site build-web --numbers build-emscripten/number_check.js
-                  --snap build/torvelin-snap
-
-Exit 77 (skipped) when chromium, chromedriver, selenium or emscripten are
-missing; failing when the folder was not built although they are there.
+"""The checks of the viewer in a real browser (chromium, headless, through
+selenium), the page served from 127.0.0.1: after every wait for a key the
+canvas holds the same pixels as torvelin-snap's frame of the same key script,
+byte for byte, with as many beeps; files load by picker and by ?data=;
+refused files show the program's message; arrows do not scroll; the canvas is
+sharp at scale 2. Clicks, the wheel, taps and swipes give the frames of the
+keys they stand for; ?date= and the date field the frames of torvelin-snap by
+date. The number rule's table of the ends of a double runs in the browser
+build too. Each check raises Failure with what differs; test_browser.py runs
+them under pytest.
 """
-import argparse
 import base64
 import os
 import shutil
@@ -27,7 +21,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
 import pngio  # noqa: E402
 
-SKIP = 77
 W, H = 640, 480
 
 
@@ -652,58 +645,3 @@ def check_sharp_at_scale_2(base):
             return [r.width, r.height, c.width, c.height];""")
         if size != [640, 480, 640, 480]:
             raise Failure("after the window shrank the canvas is %s (shown w, h, backing w, h)" % size)
-
-
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--site", required=True)
-    ap.add_argument("--numbers", required=True)
-    ap.add_argument("--snap", required=True)
-    ap.add_argument("--only", default="", help="run only the checks whose names hold this text")
-    args = ap.parse_args()
-    lacking = browser.missing()
-    if not lacking and not shutil.which("emcc"):
-        lacking = "emscripten"
-    if lacking:
-        print("skipped: %s is not installed (tools/setup-deps.sh installs it)" % lacking)
-        return SKIP
-    for f in ("index.html", "torvelin.js", "torvelin.wasm", "TORVELIN.VSs"):
-        if not os.path.exists(os.path.join(args.site, f)):
-            print("%s has no %s: run make web first" % (args.site, f))
-            return 1
-    every = browser.Checks("browser")
-
-    def check(what, fn, *a):
-        if args.only in what:
-            every(what, fn, *a)
-    work = tempfile.mkdtemp(prefix="torvelin-web-test-")
-    try:
-        # The site as built, with the test's files beside it.
-        site, paths = browser.site_copy(args.site, work, FILES)
-
-        check("numbers at the ends of a double, in the browser build", check_numbers, args.numbers)
-        with browser.serve(site) as base, browser.chromium() as driver:
-            for what, name, tokens, *beeps in CASES:
-                check(what + " (" + name + ")", lambda *a: "%d frames" % run_case(*a), driver, base, args.snap, work,
-                      what, name, tokens, beeps[0] if beeps else 0)
-            check("picked and dropped files restart the program; refused ones say why", check_picker_and_restart, driver, base,
-                  args.snap, work, paths)
-            check("messages name a file as the user knows it; one too large is said so", check_file_names, driver,
-                  base, args.snap, work, paths)
-            check("a key typed while the program draws is dropped", check_typed_ahead, driver, base, args.snap, work)
-            check("mouse clicks and the wheel give the frames of their keys", check_pointer, driver, base, args.snap,
-                  work, "mouse")
-            check("taps and swipes give the frames of their keys", check_pointer, driver, base, args.snap, work,
-                  "touch")
-            check("?date=, the date field, and days that do not work", check_dates, driver, base, args.snap, work)
-            check("?data= only beside the page; a missing file named", check_data_names, driver, base)
-            check("entry 6 ends the program; the page starts it again", check_end_and_again, driver, base)
-            check("keys do not scroll the page nor move the focus", check_no_scrolling, base)
-            check("the canvas is sharp at scale 2 and fits the window again", check_sharp_at_scale_2, base)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    return every.end()
-
-
-if __name__ == "__main__":
-    sys.exit(main())

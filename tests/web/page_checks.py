@@ -1,21 +1,15 @@
-#!/usr/bin/python3
-"""The page around the picture, in headless chromium: at every screen size the
-whole picture and every control are in view without scrolling and the
-frames stay those of torvelin-snap byte for byte; the on-screen keys drive
-the program as the keyboard does; axe-core finds no violation on any screen;
-Tab reaches the controls and comes back; after one visit the page runs
-without a network; torvelin.html runs from disk; the days on the screen are
-in the accessibility tree, and Copy and Save picture give what torvelin-data
-csv and torvelin-snap give (Copy in the browser's locale's separators); a line-ended file is named above the picture
-and opens repaired on request.
-
-  page_test.py --site build-web --snap build/torvelin-snap --data-tool build/torvelin-data
-               --axe tests/web/npm/node_modules/axe-core/axe.min.js
-
-Exit 77 (skipped) when chromium, chromedriver or selenium are missing; failing
-when the folder or axe-core were not installed although they could be.
+"""The checks of the page around the picture, in headless chromium: at every
+screen size the whole picture and every control are in view without
+scrolling and the frames stay those of torvelin-snap byte for byte; the
+on-screen keys drive the program as the keyboard does; axe-core finds no
+violation on any screen; Tab reaches the controls and comes back; after one
+visit the page runs without a network; torvelin.html runs from disk; the days
+on the screen are in the accessibility tree, and Copy and Save picture give
+what torvelin-data csv and torvelin-snap give (Copy with the browser's
+locale's decimal sign); a line-ended file is named above the picture and
+opens repaired on request. Each check raises Failure with what differs;
+test_page.py runs them under pytest.
 """
-import argparse
 import contextlib
 import os
 import shutil
@@ -26,10 +20,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
-import browser_test as bt  # noqa: E402
+import browser_checks as bt  # noqa: E402
 import pngio  # noqa: E402
 
-SKIP = 77
 Failure = bt.Failure
 
 # (width, height, a phone or tablet: touch, coarse pointer)
@@ -847,57 +840,3 @@ def check_damaged(base, site, snap_bin, data_tool, axe_js, work):
                     bt.press(driver, t)
                 bt.same_pixels("the repaired copy, frame %d" % k, fixed[k][0], browser.canvas_rgba(driver))
     return "notice, live region, frames and the repaired copy"
-
-
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--site", required=True)
-    ap.add_argument("--snap", required=True)
-    ap.add_argument("--data-tool", required=True)
-    ap.add_argument("--axe", required=True)
-    ap.add_argument("--only", default="", help="run only the checks whose names hold this text")
-    args = ap.parse_args()
-    lacking = browser.missing()
-    if lacking:
-        print("skipped: %s is not installed (tools/setup-deps.sh installs it)" % lacking)
-        return SKIP
-    for f in ("index.html", "runner.js", "page.js", "page.css", "sw.js", "manifest.webmanifest", "torvelin.html", "icon-192.png"):
-        if not os.path.exists(os.path.join(args.site, f)):
-            print("%s has no %s: run make web first" % (args.site, f))
-            return 1
-    if not os.path.exists(args.axe):
-        print("no axe-core at %s: run tools/setup-deps.sh" % args.axe)
-        return 1
-    with open(args.axe) as f:
-        axe_js = f.read()
-    every = browser.Checks("page")
-
-    def check(what, fn, *a):
-        if args.only in what:
-            every(what, fn, *a)
-    work = tempfile.mkdtemp(prefix="torvelin-page-test-")
-    try:
-        site, _ = browser.site_copy(args.site, work, dict(bt.FILES, **{"lines.vss": line_ended(bt.FILES["exponents.vss"])}))
-
-        with browser.serve(site) as base:
-            check("every screen size: all in view, frames unchanged", check_viewports, base, args.snap, work)
-            check("on-screen keys type the program's keys", check_touch, base, args.snap, work)
-            check("two fingers zoom and type nothing; one finger swipes", check_pinch, base, args.snap, work)
-            check("axe-core: no violation on any screen", check_axe, base, axe_js)
-            check("Tab leaves the picture by Ctrl+. and comes back", check_tab, base, args.snap, work)
-            check("the page's words: names, story, Go to, beep, taps", check_words, base)
-        check("offline after one visit", check_offline, site, args.snap, work)
-        check("a returning visitor gets each new build", check_update, args.site, args.snap, work)
-        check("torvelin.html runs from disk", check_file_url, site, args.snap, work)
-        check("description, table, Copy and Save picture", check_take_away, site, args.snap, args.data_tool, work)
-        check("Copy in the separators of nl-NL, de-DE and en-US", check_copy_locales, site)
-        with browser.serve(site) as base:
-            check("a line-ended file named, shown as it is, and repaired", check_damaged, base, site, args.snap,
-                  args.data_tool, axe_js, work)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    return every.end()
-
-
-if __name__ == "__main__":
-    sys.exit(main())
