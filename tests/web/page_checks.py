@@ -394,6 +394,17 @@ def check_tab(base, snap_bin, work):
         bt.same_pixels("after coming back", frames[4][0], browser.canvas_rgba(driver))
 
 
+def worker_controls(driver):
+    """Waits until the page's service worker is ready and controls the page."""
+    ok = driver.execute_async_script("""const done = arguments[arguments.length - 1];
+        navigator.serviceWorker.ready.then(function () {
+          if (navigator.serviceWorker.controller) return done(true);
+          navigator.serviceWorker.addEventListener('controllerchange', function () { done(true); });
+        }, function (e) { done('' + e); });""")
+    if ok is not True:
+        raise Failure("the service worker did not take the page: %s" % ok)
+
+
 def check_offline(site, snap_bin, work):
     """After one visit, with the network gone (the server stopped and the
     browser offline), a reload runs the program on the sample."""
@@ -402,13 +413,7 @@ def check_offline(site, snap_bin, work):
         with browser.serve(site) as base:
             bt.open_page(driver, base + "index.html")
             driver.set_script_timeout(30)
-            ok = driver.execute_async_script("""const done = arguments[arguments.length - 1];
-                navigator.serviceWorker.ready.then(function () {
-                  if (navigator.serviceWorker.controller) return done(true);
-                  navigator.serviceWorker.addEventListener('controllerchange', function () { done(true); });
-                }, function (e) { done('' + e); });""")
-            if ok is not True:
-                raise Failure("the service worker did not take the page: %s" % ok)
+            worker_controls(driver)
         driver.execute_cdp_cmd("Network.enable", {})
         driver.execute_cdp_cmd("Network.emulateNetworkConditions",
                                {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
@@ -505,13 +510,7 @@ def check_update(site, snap_bin, work):
         page = base + "index.html?data=mine.vss"
         bt.open_page(driver, page)
         driver.set_script_timeout(30)
-        ok = driver.execute_async_script("""const done = arguments[arguments.length - 1];
-            navigator.serviceWorker.ready.then(function () {
-              if (navigator.serviceWorker.controller) return done(true);
-              navigator.serviceWorker.addEventListener('controllerchange', function () { done(true); });
-            }, function (e) { done('' + e); });""")
-        if ok is not True:
-            raise Failure("the service worker did not take the page: %s" % ok)
+        worker_controls(driver)
         wait_build(driver, 1, "the first visit")
         if browser.dataset(driver, "update"):
             raise Failure("the first visit's worker counted as an update: %s" % browser.dataset(driver, "update"))
