@@ -1,8 +1,8 @@
 # The program's icon in the forms each system wants, made at build time from
 # the one source picture packaging/torvelin.png (256 x 256):
 #   icons/torvelin-N.png   N x N for N in TORVELIN_ICON_SIZES (16 to 256 for
-#                          desktop entries; the browser build sets its own),
-#                          with ImageMagick's convert;
+#                          desktop entries; the browser build sets 32, 192
+#                          and 512), with ImageMagick's convert;
 #   icons/torvelin.ico     16, 32, 48 and 256 in one file (the Windows
 #                          programs' resources), with icoutils' icotool.
 # TORVELIN_ICON_PNGS lists the PNGs made; empty when convert is missing.
