@@ -231,6 +231,46 @@ def live_text(driver):
     return driver.find_element("id", "live").get_attribute("textContent")
 
 
+def check_go_by_enter(base, snap_bin, work):
+    """Enter in the date field goes to the day, as Go does: on a desktop, and
+    on a phone held sideways from the opened Menu, which closes; a day that
+    does not work leaves the Menu open and the picture as it was."""
+    from selenium.webdriver.common.keys import Keys
+    wells = bt.snap_date(snap_bin, bt.FILES["year.vss"], work, "wells", "1941-10-10")
+    listing = bt.snap_date(snap_bin, bt.FILES["year.vss"], work, "listing", "1942-02-02")
+    for width, height, touch, menu in [(1366, 768, False, False), (844, 390, True, True)]:
+        tag = "%d x %d" % (width, height)
+        with device(width, height, touch) as driver:
+            bt.open_page(driver, base + "index.html?data=year.vss&date=1941-07-01")
+            browser.wait_until(driver, lambda d: browser.waits(d) >= 2)
+            for date, screen, want in (("1941-10-10", "wells", wells), ("1942-02-02", "listing", listing)):
+                if open_menu(driver) != menu:
+                    raise Failure("%s: the controls are %sfolded into the Menu button" % (tag, "not " if menu else ""))
+                before = browser.waits(driver)
+                driver.execute_script("document.getElementById('jumpscreen').value = arguments[0];", screen)
+                field = driver.find_element("id", "date")
+                driver.execute_script("arguments[0].value = arguments[1];", field, date)
+                field.send_keys(Keys.ENTER)
+                browser.wait_until(driver, lambda d: browser.waits(d) > before)
+                bt.same_pixels("%s, Enter in the date field for %s on %s" % (tag, date, screen), want,
+                               browser.canvas_rgba(driver))
+                if driver.find_element("id", "menubtn").get_attribute("aria-expanded") == "true":
+                    raise Failure("%s: the Menu stays open after going to %s" % (tag, date))
+            # A day the record does not hold: said, the Menu kept open, nothing moves.
+            open_menu(driver)
+            before = browser.waits(driver)
+            field = driver.find_element("id", "date")
+            driver.execute_script("arguments[0].value = '1941-09-01';", field)
+            field.send_keys(Keys.ENTER)
+            browser.wait_until(driver, lambda d: browser.dataset(d, "jump") != "ok")
+            time.sleep(0.1)
+            if browser.waits(driver) != before:
+                raise Failure("%s: the program moved for a day the record does not hold" % tag)
+            if menu and driver.find_element("id", "menubtn").get_attribute("aria-expanded") != "true":
+                raise Failure("%s: the Menu closed although the day did not work" % tag)
+            bt.same_pixels("%s, a day that does not work" % tag, listing, browser.canvas_rgba(driver))
+
+
 def check_words(base):
     """The page's words: the picture named in the page's language (English
     until a language is chosen); on the language screen its story, in the

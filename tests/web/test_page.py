@@ -55,6 +55,10 @@ def test_tab_leaves_the_picture_and_comes_back(env, base):
     pt.check_tab(base, env.snap, env.work)
 
 
+def test_enter_in_the_date_field_goes_there(env, base):
+    pt.check_go_by_enter(base, env.snap, env.work)
+
+
 def test_the_pages_words(base):
     pt.check_words(base)
 

@@ -89,7 +89,9 @@
     }
   });
   // A day to go to shows on the picture: the menu closes when the day works.
-  page.closeMenu = function () { if (folded()) openMenu(false); };
+  // Only an open menu is closed: asking whether the controls are folded would
+  // make the browser lay out the page before the picture could change.
+  page.closeMenu = function () { if (body.classList.contains('menuopen')) openMenu(false); };
 
   // ---- leaving the picture by keyboard -------------------------------------
   // Every key is the program's while the picture has the focus, Tab too;

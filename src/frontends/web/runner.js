@@ -8,7 +8,6 @@
   const canvas = document.getElementById('screen');
   const stage = document.getElementById('stage');
   const ctx = canvas.getContext('2d', { alpha: false });
-  const frame = ctx.createImageData(640, 480);
   const message = document.getElementById('message');
   const source = document.getElementById('source');
   const ended = document.getElementById('ended');
@@ -43,8 +42,8 @@
   }
 
   function show(rgba, waiting) {
-    frame.data.set(rgba);
-    ctx.putImageData(frame, 0, 0);
+    // Straight from the program's memory: the canvas's copy is the only one.
+    ctx.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), 640, 480), 0, 0);
     if (waiting) {
       waitingSince = performance.now();
       body.dataset.waits = String(++waits);
@@ -315,8 +314,7 @@
     words.forEach(function (c) { if (c) Module._free(c.at); });
     jumped(why);
   }
-  document.getElementById('jump').addEventListener('submit', function (e) {
-    e.preventDefault();
+  function goToField() {
     const date = document.getElementById('date').value;
     if (!date) {
       message.textContent = 'choose a day first';
@@ -325,6 +323,17 @@
     jumpTo(date, document.getElementById('jumpscreen').value);
     if (body.dataset.jump === 'ok' && window.torvelinPage.closeMenu) window.torvelinPage.closeMenu();
     canvas.focus();
+  }
+  // Go, clicked or the Enter of the field (which clicks it), goes there
+  // without submitting the form: a submission costs the browser a
+  // millisecond or more of its own before the page hears of it.
+  document.getElementById('go').addEventListener('click', function (e) {
+    e.preventDefault();
+    goToField();
+  });
+  document.getElementById('jump').addEventListener('submit', function (e) {
+    e.preventDefault();
+    goToField();
   });
 
   // A click beside the picture gives the keys back to it.
