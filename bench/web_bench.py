@@ -5,8 +5,9 @@ run, and the page's load to its first frame (make bench; not a test).
   web_bench.py --native build/bench_screens --web build-emscripten --site build-web
 
 The native passes come from bench_screens (google benchmark, fastest of its
-repetitions); the browser's from bench_web in headless chromium, timed with
-performance.now around many passes, fastest of five rounds. The page load is
+repetitions, interleaved); the browser's from bench_web in headless chromium,
+timed with performance.now around many passes, each pass warmed up, then the
+fastest of ten rounds taken in turn with the other passes'. The page load is
 timed from the start of navigation to the first frame the page shows, served
 from 127.0.0.1: the first load with an empty cache, then the median of warm
 loads.
@@ -37,24 +38,32 @@ var Module = { onRuntimeInitialized: function () {
     document.body.dataset.ready = '1';
   });
 } };
-// Microseconds a pass: passes in rounds of at least 200 ms, the fastest round.
-function timePass(which) {
-  Module._bench_pass(which, 3);
-  let n = 1, t = 0;
-  for (;;) {
-    const t0 = performance.now();
-    Module._bench_pass(which, n);
-    t = performance.now() - t0;
-    if (t >= 200) break;
-    n = Math.ceil(n * Math.min(10, 250 / Math.max(t, 1)));
+// Microseconds a pass, for each of `passes`: first each pass runs for half a
+// second, so that the browser has compiled its code with its optimising
+// tier; then each is timed in rounds of at least 50 ms, taken in turn, ten
+// rounds each, and its fastest round counts. Taken in turn, a moment the
+// machine was busy costs one round of each pass, not every round of one.
+function timePasses(passes) {
+  const counts = passes.map(function (which) {
+    let n = 1, t = 0;
+    const start = performance.now();
+    while (performance.now() - start < 500) {
+      const t0 = performance.now();
+      Module._bench_pass(which, n);
+      t = performance.now() - t0;
+      if (t < 50) n = Math.ceil(n * Math.min(10, 60 / Math.max(t, 0.5)));
+    }
+    return n;
+  });
+  const best = passes.map(function () { return Infinity; });
+  for (let r = 0; r < 10; ++r) {
+    passes.forEach(function (which, i) {
+      const t0 = performance.now();
+      Module._bench_pass(which, counts[i]);
+      best[i] = Math.min(best[i], (performance.now() - t0) / counts[i]);
+    });
   }
-  let best = t / n;
-  for (let r = 0; r < 4; ++r) {
-    const t0 = performance.now();
-    Module._bench_pass(which, n);
-    best = Math.min(best, (performance.now() - t0) / n);
-  }
-  return best * 1000;
+  return best.map(function (ms) { return ms * 1000; });
 }
 function timeStartUp() {
   let best = Infinity;
@@ -75,7 +84,8 @@ def native_passes(bench_screens):
     names = "|".join(n for _, n in PASSES) + "|StartUp"
     with tempfile.NamedTemporaryFile(suffix=".json") as f:
         subprocess.run([bench_screens, "--benchmark_filter=^(%s)$" % names, "--benchmark_out=" + f.name,
-                        "--benchmark_out_format=json", "--benchmark_repetitions=5", "--benchmark_min_time=0.2"],
+                        "--benchmark_out_format=json", "--benchmark_repetitions=5", "--benchmark_min_time=0.2",
+                        "--benchmark_enable_random_interleaving=true"],
                        capture_output=True, text=True, check=True)
         out = f.read().decode()
     scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
@@ -100,7 +110,8 @@ def web_passes(web_dir, data):
         with browser.serve(folder) as base, browser.chromium() as driver:
             driver.get(base + "bench.html")
             browser.wait_until(driver, lambda d: browser.dataset(d, "ready") == "1", timeout=30)
-            times = {name: driver.execute_script("return timePass(arguments[0]);", which) for which, name in PASSES}
+            passes = driver.execute_script("return timePasses(arguments[0]);", [which for which, _ in PASSES])
+            times = {name: us for (_, name), us in zip(PASSES, passes)}
             times["StartUp"] = driver.execute_script("return timeStartUp();")
             return times
     finally:
@@ -151,7 +162,7 @@ function jump(date, screen) {
   document.getElementById('date').value = date;
   document.getElementById('jumpscreen').value = screen;
   t0 = performance.now();
-  document.getElementById('jump').requestSubmit();
+  document.getElementById('go').click();
 }
 (async function () {
   const clicks = [], jumps = [];
@@ -206,13 +217,13 @@ def main():
         if name not in ("Clear", "CommandBar", "StartUp"):
             worst = max(worst, ratio)
         print("  %-14s %12.1f %12.1f %8.2f" % (name, n, w, ratio))
-    print("Goal: every screen's pass in the browser within 2 x native; the slowest is %.2f x." % worst)
+    print("Goal: every screen's pass in the browser within 1.5 x native; the slowest is %.2f x." % worst)
     cold, warm = page_load(args.site)
     print("Page load from 127.0.0.1 to the first frame: %.0f ms the first time, %.0f ms warm (median); "
           "goal 300 ms." % (cold, warm))
     scale, click, jump = page_pointer(args.site, args.data)
     print("In the page at scale %s, to the frame on the canvas: a click on a cell %.2f ms (median; max %.1f), "
-          "goal 5 ms;\n  a jump across the whole record %.2f ms (median; max %.1f), goal 10 ms." % (
+          "goal 5 ms;\n  a jump across the whole record %.2f ms (median; max %.1f), goal 3 ms." % (
               scale, click[0], click[1], jump[0], jump[1]))
     return 0
 
