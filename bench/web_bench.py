@@ -130,7 +130,7 @@ def page_load(site, loads=7):
 
 POINTER_SCRIPT = """
 const done = arguments[arguments.length - 1];
-const rounds = arguments[0], lastDay = arguments[1];
+const rounds = arguments[0], jumpRounds = arguments[1], lastDay = arguments[2];
 const c = document.getElementById('screen');
 const shown = Module.torvelinShow;
 let t0 = 0, waiting = null, paint = 0;
@@ -169,7 +169,7 @@ function jump(date, screen) {
   key('Enter'); await next();
   key('Enter'); await next();
   for (let i = 0; i < rounds; ++i) { tap(i % 2 ? 200 : 415, 450); clicks.push(await next()); }
-  for (let i = 0; i < rounds / 10; ++i) {
+  for (let i = 0; i < jumpRounds; ++i) {
     jump(i % 2 ? '1941-06-01' : lastDay, i % 2 ? 'listing' : 'wells');
     jumps.push(await next());
   }
@@ -178,9 +178,10 @@ function jump(date, screen) {
 """
 
 
-def page_pointer(site, data, rounds=100):
-    """Milliseconds from a click on a cell, and from a jump across the whole
-    record, to the frame on the canvas at scale 2 (median, max)."""
+def page_pointer(site, data, rounds=100, jump_rounds=40):
+    """Milliseconds from a click on a cell (100 of them), and from a jump across
+    the whole record (40, there and back), to the frame on the canvas at scale
+    2 (median, max)."""
     with open(data, "rb") as f:
         raw = f.read()
     last = raw[(len(raw) // 96 - 24) * 96:][5:13].decode("latin-1")
@@ -188,7 +189,7 @@ def page_pointer(site, data, rounds=100):
     with browser.serve(site) as base, browser.chromium(1600, 1300) as driver:
         driver.get(base + "index.html")
         browser.wait_until(driver, lambda d: browser.waits(d) >= 1, timeout=30)
-        clicks, jumps, scale = driver.execute_async_script(POINTER_SCRIPT, rounds, last_day)
+        clicks, jumps, scale = driver.execute_async_script(POINTER_SCRIPT, rounds, jump_rounds, last_day)
         return scale, (statistics.median(clicks), max(clicks)), (statistics.median(jumps), max(jumps))
 
 
