@@ -17,17 +17,16 @@ for f in "$web"/*.html "$web"/*.css "$web"/*.js "$web"/*.webmanifest; do
 done
 cp "$program/torvelin.js" "$program/torvelin.wasm" "$source/data/TORVELIN.VSs" "$new"/
 gzip -9 -n -c "$source/data/TORVELIN.VSs" >"$new/TORVELIN.VSs.gz"
-# The icons the build made (cmake/icons.cmake).
-for size in 32 192 512; do
-  if [ ! -f "$program/icons/torvelin-$size.png" ]; then
-    echo "web-site.sh: no $program/icons/torvelin-$size.png: the build makes the icons with ImageMagick's" \
-      "convert (tools/setup-deps.sh test installs it)" >&2
+# The icons the build made (cmake/icons.cmake): the favicon and the manifest's two.
+for icon in 32:favicon 192:icon-192 512:icon-512; do
+  png=$program/icons/torvelin-${icon%%:*}.png
+  if [ ! -f "$png" ]; then
+    echo "web-site.sh: no $png: the build makes the icons with ImageMagick's convert" \
+      "(tools/setup-deps.sh test installs it)" >&2
     exit 1
   fi
+  cp "$png" "$new/${icon#*:}.png"
 done
-cp "$program/icons/torvelin-32.png" "$new/favicon.png"
-cp "$program/icons/torvelin-192.png" "$new/icon-192.png"
-cp "$program/icons/torvelin-512.png" "$new/icon-512.png"
 # The worker's version: the sum of every file it serves, so that a new build
 # reaches returning visitors.
 version=$(cd "$new" && LC_ALL=C cat * | sha256sum | cut -c1-16)
