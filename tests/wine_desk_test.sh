@@ -156,6 +156,16 @@ go_to() {
   xdotool type "$1"
   xdotool key Return
 }
+# "Open…" with FILE typed into the dialog, then Return.
+open_file() {
+  system_menu o
+  local dialog
+  dialog=$(window_named "^Open an observation file\$")
+  [ -n "$dialog" ] || fail "no dialog for Open"
+  focus "$dialog"
+  xdotool type "$(winpath "$1")"
+  xdotool key Return
+}
 end_viewer() {
   system_menu e
   local i status
@@ -243,12 +253,7 @@ for words in "torvelin $version\\n" "MIT licence" "\\LICENSE.txt" "\\README.txt"
 done
 answer "About torvelin"
 # Open…: the sample; the viewer starts afresh on it, named in the title.
-system_menu o
-open=$(window_named "^Open an observation file\$")
-[ -n "$open" ] || fail "no dialog for Open"
-focus "$open"
-xdotool type "$(winpath "$big")"
-xdotool key Return
+open_file "$big"
 titled "station 1950.VSs — Zelvantor data presentation"
 match "$work/s-big/frame-000.png" open-start
 focus "$wid"
@@ -275,12 +280,7 @@ go_to "1950-04-01"
 match "$work/s-wells/wells-1950-04-01.png" go-to-iso-date
 # Open… the small file, its listing: the days with decimal commas, between
 # tabs (what a paste splits on) whatever the list separator.
-system_menu o
-open=$(window_named "^Open an observation file\$")
-[ -n "$open" ] || fail "no dialog for Open"
-focus "$open"
-xdotool type "$(winpath "$small")"
-xdotool key Return
+open_file "$small"
 titled "lysimeter 1941.dat — Zelvantor data presentation"
 match "$work/s-small/frame-000.png" nl-open
 focus "$wid"
