@@ -145,27 +145,21 @@ answer() {
   done
   fail "the message box '$1' did not go"
 }
-# "Go to date…" with TEXT typed over what the dialog proposes, then Go.
-go_to() {
-  system_menu g
+# The system menu's entry KEY, then TEXT typed in the dialog titled TITLE over
+# what it proposes, and Return.
+in_dialog() {
+  system_menu "$1"
   local dialog
-  dialog=$(window_named "^Go to date\$")
-  [ -n "$dialog" ] || fail "no dialog for Go to date"
+  dialog=$(window_named "^$2\$")
+  [ -n "$dialog" ] || fail "no dialog '$2'"
   focus "$dialog"
   xdotool key ctrl+a
-  xdotool type "$1"
+  xdotool type "$3"
   xdotool key Return
 }
-# "Open…" with FILE typed into the dialog, then Return.
-open_file() {
-  system_menu o
-  local dialog
-  dialog=$(window_named "^Open an observation file\$")
-  [ -n "$dialog" ] || fail "no dialog for Open"
-  focus "$dialog"
-  xdotool type "$(winpath "$1")"
-  xdotool key Return
-}
+# "Go to date…" with TEXT, then Go; "Open…" with the file FILE.
+go_to() { in_dialog g "Go to date" "$1"; }
+open_file() { in_dialog o "Open an observation file" "$(winpath "$1")"; }
 end_viewer() {
   system_menu e
   local i status
